@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hx::http {
+
+enum class HttpMethod { Get, Post, Put, Del, Head };
+
+// Names are compared exactly. A name's values stand in order.
+using HeaderMap = std::map<std::string, std::vector<std::string>>;
+
+struct Request {
+  HttpMethod Method = HttpMethod::Get;
+  std::string Url;
+  HeaderMap Headers;
+  std::shared_ptr<const std::string> Body;  // Text without zero bytes; may be null.
+  bool VerifyPeer = true;
+  bool FollowRedirects = true;
+  std::chrono::milliseconds ConnectTimeout{5000};
+};
+
+struct Response {
+  int Status = 0;     // of the last response received; 0 when none arrived
+  HeaderMap Headers;  // of every response on the way, redirects included
+  std::string Body;
+  double ConnectTime = 0;  // seconds from the start of the transfer
+  double StartTransferTime = 0;
+  double TotalTime = 0;
+};
+
+// The numbers appear in the host's log.
+enum class Error {
+  None = 0,
+  Internal = 1,
+  UnsupportedProtocol = 2,
+  MalformedUrl = 3,
+  ProxyNotResolved = 4,
+  HostNotResolved = 5,
+  ConnectFailed = 6,
+  Protocol = 7,
+  PartialFile = 8,
+  WriteFailed = 9,
+  ReadFailed = 10,
+  OutOfMemory = 11,
+  TimedOut = 12,
+  Range = 13,
+  TlsHandshake = 14,
+  TooManyRedirects = 15,
+  Send = 16,
+  Receive = 17,
+  TlsCipher = 18,
+  CertificateNotVerified = 19,
+  BadContentEncoding = 20,
+};
+
+}  // namespace hx::http
