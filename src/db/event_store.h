@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+
+#include "db/bookmarks/protected_rows.h"
+#include "db/queue/msgqueue.h"
+#include "db/retention/growth_tracker.h"
+#include "db/statement_set.h"
+#include "db/transaction.h"
+
+namespace quillon {
+
+// The open database as the worker's messages see it. The worker's thread alone.
+struct EventStore {
+  database_connection& Connection;
+  DbGrowthTracker& GrowthTracker;
+  const std::atomic<bool>& Closing;
+
+  ProtectedRows Protection{Connection};
+  StatementSet Statements{Connection};
+  OpenLogIdTable OpenLogIds{};
+  TimedDBManager Transaction{Connection, OpenLogIds, Closing};
+};
+
+enum MessageId : int {
+  MessageLog = 2,
+  MessagePurge = 3,
+  MessageBookmarkUpdate = 5,
+  MessageMetadata = 6,
+};
+
+// Work for the database worker. A message owns the records that it writes.
+class IQuillonMessage : public pt::message {
+ public:
+  explicit IQuillonMessage(MessageId messageId) : message(messageId) {}
+
+  // Failures leave as exceptions, and cost only this message's rows.
+  virtual void Execute(EventStore& store) = 0;
+};
+
+}  // namespace quillon

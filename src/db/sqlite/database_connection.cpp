@@ -1,0 +1,106 @@
+#include "db/sqlite/database_connection.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "db/sqlite/statement.h"
+
+namespace hx_server::sqlite {
+namespace {
+
+void sql_function_trampoline(sqlite3_context* context, int count, sqlite3_value** arguments) noexcept {
+  try {
+    static_cast<sql_function*>(sqlite3_user_data(context))->call(context, {arguments, static_cast<std::size_t>(count)});
+  } catch (const std::exception& error) {
+    sqlite3_result_error(context, error.what(), -1);
+  }
+}
+
+std::string create_table_sql(const table_definition& table) {
+  std::string sql = "CREATE TABLE " + table.name + " (";
+  for (const auto& column : table.columns) {
+    const bool first = &column == &table.columns.front();
+    sql.append(first ? "" : ", ").append(column.name).append(" ").append(column.type);
+    if (first && table.automatic_key) sql += " PRIMARY KEY AUTOINCREMENT";
+  }
+  return sql + ");";
+}
+
+}  // namespace
+
+int database_connection::open(const std::string& path, int flags) {
+  if (handle_ != nullptr) return SQLITE_ERROR;
+  sqlite3* opened = nullptr;
+  const int result = sqlite3_open_v2(path.c_str(), &opened, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  handle_.reset(opened);
+  if (result != SQLITE_OK) close();
+  return result;
+}
+
+void database_connection::close() {
+  handle_.reset();
+  page_size_ = 0;
+}
+
+void database_connection::busy_timeout(std::chrono::milliseconds timeout) {
+  sqlite3_busy_timeout(handle(), static_cast<int>(timeout.count()));
+}
+
+int database_connection::exec(const char* sql) {
+  return handle_ != nullptr ? sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) : SQLITE_ERROR;
+}
+
+bool database_connection::create_function(const char* name, int argument_count, sql_function& function) {
+  return handle_ != nullptr && sqlite3_create_function(handle(), name, argument_count, SQLITE_UTF8, &function,
+                                                       sql_function_trampoline, nullptr, nullptr) == SQLITE_OK;
+}
+
+hx::PageInfo database_connection::page_stats() {
+  return {pragma_number("page_count"), pragma_number("freelist_count")};
+}
+
+std::int64_t database_connection::page_size() {
+  if (page_size_ == 0) page_size_ = pragma_number("page_size");
+  return page_size_;
+}
+
+std::string database_connection::pragma_text(std::string_view name) {
+  statement query(handle());
+  query.prepare("PRAGMA " + std::string(name));
+  query.next();
+  return std::string(query.column_text(0));
+}
+
+std::int64_t database_connection::pragma_number(std::string_view name) {
+  return std::strtoll(pragma_text(name).c_str(), nullptr, 10);
+}
+
+bool database_connection::tune() {
+  if (!is_wal() && exec("PRAGMA page_size=4096;VACUUM;PRAGMA journal_mode=wal;") != SQLITE_OK) return false;
+  return exec("PRAGMA cache_size=4096;") == SQLITE_OK;
+}
+
+bool database_connection::table_exists(const std::string& name) {
+  statement query(handle());
+  return query.prepare("select count(*) from sqlite_master where type='table' and name like ?") == SQLITE_OK &&
+         query.bind_text(1, name) == SQLITE_OK && query.step() == SQLITE_ROW && query.column_int64(0) > 0;
+}
+
+bool database_connection::ensure_table(const table_definition& table) {
+  if (!table_exists(table.name)) {
+    exec(create_table_sql(table).c_str());
+    if (!table_exists(table.name)) return false;
+  }
+
+  statement query(handle());
+  query.prepare("SELECT * FROM " + table.name + " WHERE " + std::string(table.columns.front().name) + "=0;");
+  if (query.next() != std::ssize(table.columns)) return false;
+  int index = 0;
+  for (const auto& column : table.columns) {
+    if (query.column_name(index) != column.name || query.column_decltype(index) != column.type) return false;
+    ++index;
+  }
+  return true;
+}
+
+}  // namespace hx_server::sqlite

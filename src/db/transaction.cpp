@@ -1,0 +1,81 @@
+#include "db/transaction.h"
+
+#include <stdexcept>
+#include <thread>
+
+#include "host/host_link.h"
+
+namespace quillon {
+
+TimedDBManager::TimedDBManager(database_connection& connection, OpenLogIdTable& openLogIds,
+                               const std::atomic<bool>& closing)
+    : Connection(connection), OpenLogIds(openLogIds), Closing(closing) {}
+
+void TimedDBManager::EnsureTransaction() {
+  NoteIfDropped();
+  if (Open) return;
+  // With a write-ahead log it is the first write that meets another writer's lock, not the commit. Taking the lock
+  // here lets us wait for it, where an insert could only fail.
+  Open = ExecuteWhileBusy("begin immediate transaction");
+  if (!Open) HostLog(LogError, "Failed database operation: beginning a transaction - %s.", Connection.errmsg().c_str());
+}
+
+bool TimedDBManager::FinishTransaction() {
+  if (!Open) return true;
+  if (ExecuteWhileBusy("commit transaction")) {
+    Open = false;
+    OpenLogIds.OnCommit();
+    return true;
+  }
+  HostLog(LogError, "Failed database operation: finishing current active transaction - %s.",
+          Connection.errmsg().c_str());
+  Rollback();
+  return false;
+}
+
+bool TimedDBManager::ExecuteWhileBusy(const char* sql) {
+  while (true) {
+    const auto nextAttempt = std::chrono::steady_clock::now() + BusyWait;
+    const int result = Connection.exec(sql);
+    if (result != SQLITE_BUSY) return result == SQLITE_OK;
+    if (Closing) {
+      Connection.busy_timeout({});  // Close must not wait anew for each message that is still queued.
+      return false;
+    }
+    std::this_thread::sleep_until(nextAttempt);  // Usually SQLite has spent this time waiting already.
+  }
+}
+
+void TimedDBManager::NoteIfDropped() {
+  if (!Open || Connection.in_transaction()) return;
+  HostLog(LogError, "Failed database operation: the active transaction was rolled back - %s.",
+          Connection.errmsg().c_str());
+  Rollback();
+}
+
+void TimedDBManager::Rollback() {
+  if (Connection.in_transaction()) Connection.exec("rollback transaction");
+  Open = false;
+  OpenLogIds.OnRollback();
+}
+
+Savepoint::Savepoint(TimedDBManager& transaction) : Transaction(transaction) {
+  Transaction.EnsureTransaction();
+  if (!Transaction.SetSavepoint.StepAndCount()) throw std::runtime_error(Transaction.Connection.errmsg());
+}
+
+Savepoint::~Savepoint() {
+  if (Kept) return;
+  RunGuarded("undoing a message", [this] {
+    Transaction.NoteIfDropped();
+    const bool undone = Transaction.UndoSavepoint.StepAndCount() && Transaction.ReleaseSavepoint.StepAndCount();
+    if (!undone) Transaction.Rollback();
+  });
+}
+
+void Savepoint::Keep() {
+  Kept = Transaction.Connection.in_transaction() && Transaction.ReleaseSavepoint.StepAndCount();
+  if (!Kept) throw std::runtime_error(Transaction.Connection.errmsg());
+}
+
+}  // namespace quillon

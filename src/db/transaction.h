@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+
+#include "db/bindable_statement.h"
+#include "db/open_log_ids.h"
+
+namespace quillon {
+
+// How long a connection waits for another one's lock at a time.
+inline constexpr std::chrono::seconds BusyWait{1};
+
+// The worker's transaction: begun by the first write, and shared by a whole batch of messages. While another connection
+// holds the database it keeps trying, until closing has begun. It tells the open log IDs how each transaction ended,
+// also when SQLite drops one by itself, as on a full disk.
+class TimedDBManager {
+ public:
+  // All three must outlive it.
+  TimedDBManager(database_connection& connection, OpenLogIdTable& openLogIds, const std::atomic<bool>& closing);
+
+  // Begins a transaction unless one is open. A failure is logged.
+  void EnsureTransaction();
+
+  // Commits the open transaction, if any. A failure is logged and rolled back, and the result is false.
+  bool FinishTransaction();
+
+ private:
+  friend class Savepoint;
+
+  bool ExecuteWhileBusy(const char* sql);
+  void NoteIfDropped();
+  void Rollback();
+
+  database_connection& Connection;
+  OpenLogIdTable& OpenLogIds;
+  const std::atomic<bool>& Closing;
+  bool Open = false;
+
+  BindableSqlStatementBase SetSavepoint{Connection, "savepoint message"};
+  BindableSqlStatementBase ReleaseSavepoint{Connection, "release message"};
+  BindableSqlStatementBase UndoSavepoint{Connection, "rollback to message"};
+};
+
+// The writes of one message. Unless they are kept they are undone, and the rest of the batch is not.
+class Savepoint {
+ public:
+  // Begins the transaction if need be. Throws std::runtime_error on failure, as does Keep.
+  explicit Savepoint(TimedDBManager& transaction);
+  Savepoint(const Savepoint&) = delete;
+  Savepoint& operator=(const Savepoint&) = delete;
+  ~Savepoint();
+
+  void Keep();
+
+ private:
+  TimedDBManager& Transaction;
+  bool Kept = false;
+};
+
+}  // namespace quillon
