@@ -1,0 +1,88 @@
+#include <future>
+
+#include "database.h"
+#include "db/db_manager.h"
+#include "support/unit_test.h"
+
+namespace test {
+namespace {
+
+constexpr std::uint32_t DayMs = 86'400'000;
+
+class DailyPurge : public UnitTest {
+ protected:
+  DailyPurge() { Manager.IsOpen(); }
+  ~DailyPurge() override { Manager.Close(); }
+
+  // How many purges the next message brings with it.
+  std::size_t PurgesAt(std::uint32_t tick) {
+    Host.Clear();
+    Clock.Tick = tick;
+    Drain();
+    return Host.Count("Purge complete");
+  }
+
+  // The check follows each message, so it has been made for the first of two once the second is committed.
+  void Drain() {
+    const MetadataEventRecord record{.Time = Sunday, .Items = {{.Key = "k"}}};
+    Manager.PostMetadataMessages({record, record});
+    Rows += 2;
+    ASSERT_TRUE(Eventually([&] { return Log.Number("SELECT count(*) FROM MetadataEvent") == Rows; }));
+  }
+
+  CDBManager Manager{Clock};
+  std::future<bool> Worker = std::async(std::launch::async, [this] { return Manager.WorkerMain(); });
+  standin::Database Log;
+  std::int64_t Rows = 0;
+};
+
+TEST_F(DailyPurge, RunsOnceADayAcrossTheWrapOfTheTickOnceTheCasesAreKnown) {
+  EXPECT_EQ(PurgesAt(DayMs + 1), 0);
+  Clock.Tick = 0;
+  Manager.OnOpen();
+  EXPECT_EQ(PurgesAt(DayMs), 0);
+  EXPECT_EQ(PurgesAt(DayMs + 1), 1);
+  EXPECT_EQ(PurgesAt(UINT32_MAX), 1);
+  EXPECT_EQ(PurgesAt(DayMs - 1), 0);
+  EXPECT_EQ(PurgesAt(DayMs), 1);
+}
+
+TEST_F(DailyPurge, ASearchCanStartItToo) {
+  Manager.OnOpen();
+  Clock.Tick = DayMs + 1;
+  Manager.ProcessSearchRequest(1, Search(0, 1, Door(1)));
+  EXPECT_TRUE(Host.WaitFor("Purge complete"));
+}
+
+TEST_F(DailyPurge, LoweringTheAgePurgesAtOnceAndRestartsTheDay) {
+  Manager.OnOpen();
+  Clock.Tick = 5000;
+  Manager.HandleConfigUpdate(Delta("", "MaximumLogAge='31'"));
+  Manager.HandleConfigUpdate(Delta("", "MaximumLogAge='31'"));
+  Manager.HandleConfigUpdate(Delta("", "MaximumLogAge='20'"));
+  Drain();
+  EXPECT_EQ(Host.Count("Database vacuum complete"), 1);
+  EXPECT_EQ(PurgesAt(DayMs + 5000), 0);
+  EXPECT_EQ(PurgesAt(DayMs + 5001), 1);
+}
+
+TEST_F(DailyPurge, IsOffWithAnAgeOfZero) {
+  Manager.OnOpen();
+  Drain();
+  Clock.Seconds += 1000 * Hour;
+  Manager.HandleConfigUpdate(Delta("", "MaximumLogAge='0'"));
+  Drain();
+  EXPECT_EQ(PurgesAt(2 * DayMs), 0);
+}
+
+TEST_F(DailyPurge, DoesNotStartOnceClosingHasBegun) {
+  Manager.OnOpen();
+  Manager.BeginClosing();
+  Manager.HandleConfigUpdate(Delta("", "MaximumLogAge='1'"));
+  Drain();
+  EXPECT_EQ(Host.Count("Purging"), 0);
+  EXPECT_EQ(PurgesAt(2 * DayMs), 0);
+}
+
+}  // namespace
+}  // namespace test

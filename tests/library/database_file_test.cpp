@@ -1,0 +1,83 @@
+#include "library/library_test.h"
+
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DatabaseFile : public LibraryTest {
+ protected:
+  static Texts Files() {
+    Texts names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
+    return names;
+  }
+};
+
+TEST_F(DatabaseFile, ANewOneHasTheSchemaOfExistingOnes) {
+  WriteConfiguration("");
+  Start();
+  EXPECT_THAT(
+      LogOf(Received),
+      ElementsAre("25 Loaded config and event linkages.",
+                  "25 Opening/creating database in location: " + (fs::current_path() / "quillon.db").string(),
+                  StartsWith("25 SQLite Version: 3."), "25 Validating database schema", "25 Database page_size=4096\n",
+                  "25 Database cache_size=4096\n", "25 Database wal_autocheckpoint=1000 pages\n",
+                  "25 Not enough data in the quillon database (LoggedSources) to estimate average usage",
+                  "25 Not enough data in the quillon database (MetadataEvent) to estimate average usage"));
+  const Database existing("existing.db");
+  existing.CreateSchema();
+  const std::string schema = "PRAGMA journal_mode; SELECT sql FROM sqlite_master ORDER BY name";
+  EXPECT_EQ(Query(schema), existing.Run(schema));
+}
+
+TEST_F(DatabaseFile, AnExistingOneIsOpenedThroughItsLinkAndSeedsTheGrowthEstimate) {
+  const std::string real = fs::absolute("real.db");
+  Database(real).CreateSchema();
+  Database(real).Run(WithNumbers(25) +
+                     "INSERT INTO LoggedSources (BeginTimestamp, EndTimestamp) SELECT 7200*i, 7200*i FROM n");
+  fs::create_symlink(real, "quillon.db");
+  Start();
+  EXPECT_THAT(LogOf(Received),
+              IsSupersetOf(Texts{"25 Opening/creating database in location: " + real,
+                                 "25 Seeding initial per day average usage for database (LoggedSources) "
+                                 "growth tracking: 13 records and 4 pages"}));
+}
+
+TEST_F(DatabaseFile, OneThatIsNoDatabaseIsMovedAside) {
+  WriteFile("quillon.db", std::string(5000, 'x'));
+  Start();
+  const Texts log = LogOf(Received, 50);
+  ASSERT_THAT(
+      log, ElementsAre("100 Invalid event database: LoggedSources table",
+                       MatchesRegex("50 Renaming existing event database file .*/quillon.db as .*/quillon.db.[0-9]+"),
+                       MatchesRegex("100 Creating new event database .*/quillon.db")));
+  EXPECT_EQ(ReadFile(log[1].substr(log[1].find(" as ") + 4)), std::string(5000, 'x'));
+}
+
+TEST_F(DatabaseFile, OneWithAnotherSchemaIsMovedAsideWithItsCompanions) {
+  const Database stillOpen;
+  stillOpen.CreateSchema();
+  stillOpen.Run("ALTER TABLE Metadata ADD COLUMN More TEXT");
+  Start();
+  EXPECT_THAT(LogOf(Received), Contains("100 Invalid event database: Metadata table"));
+  EXPECT_THAT(Files(), Contains(MatchesRegex(R"(quillon\.db(-wal|-shm)?\.[0-9]+)")).Times(3));
+}
+
+TEST_F(DatabaseFile, ADirectoryIsNeverMoved) {
+  fs::create_directory("folder");
+  for (const char* name : {"", "folder", "."}) {
+    WriteConfiguration("", Fill("DatabaseName='{}'", name));
+    Received.Clear();
+    EXPECT_FALSE(Host.Start());
+    Host.Stop();
+    EXPECT_THAT(LogOf(Received, 100),
+                ElementsAre(StartsWith("100 Failed to rename invalid event database file"),
+                            "100 Failed to recover from invalid database file. Event linking will not be available",
+                            "100 Failed to open plugin."));
+    EXPECT_THAT(Files(), UnorderedElementsAre("folder", "quillon.xml"));
+  }
+}
+
+}  // namespace
+}  // namespace test
