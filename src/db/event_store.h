@@ -12,13 +12,17 @@ namespace quillon {
 
 // The open database as the worker's messages see it. The worker's thread alone.
 struct EventStore {
+  // Throws when a statement cannot be prepared. All three must outlive the store.
+  EventStore(database_connection& connection, DbGrowthTracker& growthTracker, const std::atomic<bool>& closing)
+      : Connection(connection), GrowthTracker(growthTracker), Closing(closing) {}
+
   database_connection& Connection;
   DbGrowthTracker& GrowthTracker;
   const std::atomic<bool>& Closing;
 
   ProtectedRows Protection{Connection};
   StatementSet Statements{Connection};
-  OpenLogIdTable OpenLogIds{};
+  OpenLogIdTable OpenLogIds;
   TimedDBManager Transaction{Connection, OpenLogIds, Closing};
 };
 
