@@ -25,7 +25,8 @@ class BindableSqlStatementBase {
   // Throws std::runtime_error when the text cannot be prepared.
   BindableSqlStatementBase(database_connection& connection, std::string_view sql);
 
-  // Starts a new run with these values for ?1, ?2 and so on. Throws std::runtime_error when one cannot be bound.
+  // Starts a new run with these values for ?1, ?2 and so on. Texts must last until the run ends. Throws
+  // std::runtime_error when a value cannot be bound.
   template <typename... Values>
   BindableSqlStatementBase& Bind(const Values&... values) {
     Statement.reset();

@@ -136,6 +136,7 @@ void CDBManager::msghandler(pt::message& received) {
   } catch (...) {
     HostLog(LogError, "Unknown Database engine error");
   }
+  Store->Transaction.NoteIfDropped();
 }
 
 void CDBManager::ApplyCases(const XMLElement* cases) {

@@ -1,6 +1,5 @@
 #include "db/transaction.h"
 
-#include <stdexcept>
 #include <thread>
 
 #include "host/host_link.h"
@@ -12,7 +11,6 @@ TimedDBManager::TimedDBManager(database_connection& connection, OpenLogIdTable& 
     : Connection(connection), OpenLogIds(openLogIds), Closing(closing) {}
 
 void TimedDBManager::EnsureTransaction() {
-  NoteIfDropped();
   if (Open) return;
   // With a write-ahead log it is the first write that meets another writer's lock, not the commit. Taking the lock
   // here lets us wait for it, where an insert could only fail.
@@ -48,8 +46,7 @@ bool TimedDBManager::ExecuteWhileBusy(const char* sql) {
 
 void TimedDBManager::NoteIfDropped() {
   if (!Open || Connection.in_transaction()) return;
-  HostLog(LogError, "Failed database operation: the active transaction was rolled back - %s.",
-          Connection.errmsg().c_str());
+  HostLog(LogError, "Failed database operation: the active transaction was rolled back.");
   Rollback();
 }
 
@@ -57,25 +54,6 @@ void TimedDBManager::Rollback() {
   if (Connection.in_transaction()) Connection.exec("rollback transaction");
   Open = false;
   OpenLogIds.OnRollback();
-}
-
-Savepoint::Savepoint(TimedDBManager& transaction) : Transaction(transaction) {
-  Transaction.EnsureTransaction();
-  if (!Transaction.SetSavepoint.StepAndCount()) throw std::runtime_error(Transaction.Connection.errmsg());
-}
-
-Savepoint::~Savepoint() {
-  if (Kept) return;
-  RunGuarded("undoing a message", [this] {
-    Transaction.NoteIfDropped();
-    const bool undone = Transaction.UndoSavepoint.StepAndCount() && Transaction.ReleaseSavepoint.StepAndCount();
-    if (!undone) Transaction.Rollback();
-  });
-}
-
-void Savepoint::Keep() {
-  Kept = Transaction.Connection.in_transaction() && Transaction.ReleaseSavepoint.StepAndCount();
-  if (!Kept) throw std::runtime_error(Transaction.Connection.errmsg());
 }
 
 }  // namespace quillon

@@ -25,37 +25,17 @@ class TimedDBManager {
   // Commits the open transaction, if any. A failure is logged and rolled back, and the result is false.
   bool FinishTransaction();
 
- private:
-  friend class Savepoint;
-
-  bool ExecuteWhileBusy(const char* sql);
+  // Must follow any failed write, since the failure may have taken the whole transaction with it.
   void NoteIfDropped();
+
+ private:
+  bool ExecuteWhileBusy(const char* sql);
   void Rollback();
 
   database_connection& Connection;
   OpenLogIdTable& OpenLogIds;
   const std::atomic<bool>& Closing;
   bool Open = false;
-
-  BindableSqlStatementBase SetSavepoint{Connection, "savepoint message"};
-  BindableSqlStatementBase ReleaseSavepoint{Connection, "release message"};
-  BindableSqlStatementBase UndoSavepoint{Connection, "rollback to message"};
-};
-
-// The writes of one message. Unless they are kept they are undone, and the rest of the batch is not.
-class Savepoint {
- public:
-  // Begins the transaction if need be. Throws std::runtime_error on failure, as does Keep.
-  explicit Savepoint(TimedDBManager& transaction);
-  Savepoint(const Savepoint&) = delete;
-  Savepoint& operator=(const Savepoint&) = delete;
-  ~Savepoint();
-
-  void Keep();
-
- private:
-  TimedDBManager& Transaction;
-  bool Kept = false;
 };
 
 }  // namespace quillon

@@ -59,13 +59,10 @@ CEventLinkages::CEventLinkages(hx::CEventsHelper& eventsHelper) : State{eventsHe
 }
 
 void CEventLinkages::ProcessEventDocument(std::string_view text, std::uint32_t tick, DispatchOutput& output) {
-  XMLDocument document;
-  const XMLElement* root = XmlParseRoot(document, text);
-  if (root == nullptr) return;
-  const std::vector<AlarmSourceRecord> records = ParseAlarmSources(*root, /*live=*/true);
-
   const std::scoped_lock lock(Mutex);
-  DispatchEvents(records, tick, State, output);
+  if (const XMLElement* root = XmlParseRoot(AlarmDocument, text)) {
+    DispatchEvents(ParseAlarmSources(*root, /*live=*/true), tick, State, output);
+  }
 }
 
 std::optional<std::chrono::milliseconds> CEventLinkages::NextThresholdExpiryMs() {

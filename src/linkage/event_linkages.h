@@ -71,6 +71,7 @@ class CEventLinkages {
   mutable std::mutex Mutex;
   LinkageState State;
   StoredElements Stored;
+  XMLDocument AlarmDocument;  // kept for the sake of its memory pools
 };
 
 }  // namespace quillon

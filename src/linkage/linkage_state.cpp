@@ -25,7 +25,7 @@ std::optional<StateChange> LinkageState::GetActiveSince(const EventLinkage& even
 }
 
 void LinkageState::SendEventStates() const {
-  StateDocument document;
+  StateDocument document(Events.All().size());
   for (const auto& [position, event] : Events.All()) document.Add(event);
   for (const SourceGroup& group : Groups.All()) document.Add(group);
   EventsHelper.SendXmlDocument(std::move(document).Finish(), HostTargetStatus);

@@ -7,6 +7,7 @@
 #include "linkage/group_table.h"
 #include "linkage/source_states.h"
 #include "linkage/threshold_waits.h"
+#include "xml/xml_helpers.h"
 
 namespace quillon {
 
@@ -18,6 +19,7 @@ struct LinkageState {
   GroupTable Groups;
   KnownSources Sources;
   ThresholdWaits Thresholds;
+  XMLDocument Reply{};  // Each Reaction in turn builds its commands here, in memory that is already allocated.
 
   // The present, in whole seconds, for changes that no alarm has dated.
   StateChange Now() const;

@@ -23,9 +23,12 @@ void Reaction::QueueWebhookEvent(const EventLinkage& event, std::uint32_t time, 
 
 void Reaction::Command(const EventLinkage& event, const ActionCommand& command) {
   if (event.Action() == ActionTypeNone) return;
-  if (!Reply) XmlNewRoot(Reply.emplace());
+  if (ReplyRoot == nullptr) {
+    State.Reply.Clear();
+    ReplyRoot = &XmlNewRoot(State.Reply);
+  }
   const SourceGroup* group = event.SourceType() == SourceTypeGroup ? State.Groups.Find(event.GroupId()) : nullptr;
-  BuildActionCommandXml(*Reply->RootElement(), event, group, command);
+  BuildActionCommandXml(*ReplyRoot, event, group, command);
 }
 
 void Reaction::BuildPendingActions(const EventLinkage& event, bool begin, std::uint32_t time,
@@ -35,7 +38,7 @@ void Reaction::BuildPendingActions(const EventLinkage& event, bool begin, std::u
 }
 
 void Reaction::SendReply() {
-  if (Reply) State.EventsHelper.SendXmlDocument(XmlDocumentToString(*Reply), HostTargetStatus);
+  if (ReplyRoot != nullptr) State.EventsHelper.SendXmlDocument(XmlDocumentToString(State.Reply), HostTargetStatus);
 }
 
 void Reaction::SendReplyAndStates() {

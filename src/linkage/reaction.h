@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 #include "linkage/documents/action_commands.h"
 #include "linkage/linkage_state.h"
@@ -38,7 +36,7 @@ class Reaction {
  private:
   LinkageState& State;
   DispatchOutput& Output;
-  std::optional<XMLDocument> Reply;
+  XMLElement* ReplyRoot = nullptr;  // null until a reply is asked for
   bool StatesChanged = false;
 };
 

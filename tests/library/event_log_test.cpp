@@ -52,7 +52,7 @@ TEST_F(EventLog, AFailingMessageLosesOnlyItsOwnRows) {
                                              "75 Error: Failed to create a metadata. Continuing."}));
   Finish();
   EXPECT_THAT(Query(Times), ElementsAre("1|11|21", "4|14|24", "2|30|"));
-  EXPECT_THAT(Query("SELECT * FROM Metadata"), IsEmpty());
+  EXPECT_THAT(Query("SELECT * FROM Metadata; SELECT Timestamp FROM MetadataEvent"), ElementsAre("30"));
 }
 
 TEST_F(EventLog, WhenSqliteDropsTheTransactionNoEndLandsInAnotherRow) {

@@ -18,8 +18,7 @@ int statement::prepare(std::string_view sql) {
 }
 
 int statement::bind_text(int index, const std::string& text) {
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): SQLite's own constant
-  return sqlite3_bind_text(handle_.get(), index, text.c_str(), -1, SQLITE_TRANSIENT);
+  return sqlite3_bind_text(handle_.get(), index, text.c_str(), -1, SQLITE_STATIC);
 }
 
 int statement::bind_int64(int index, std::int64_t value) { return sqlite3_bind_int64(handle_.get(), index, value); }

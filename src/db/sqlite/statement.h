@@ -20,7 +20,7 @@ class statement {
   void finalize() { handle_.reset(); }
   bool valid() const { return handle_ != nullptr; }
 
-  // Parameters count from 1. The text is copied, up to its first zero byte.
+  // Parameters count from 1. A text ends at its first zero byte. It is not copied, and must last until the final step.
   int bind_text(int index, const std::string& text);
   int bind_int64(int index, std::int64_t value);
   int bind_null(int index);

@@ -8,7 +8,10 @@
 
 namespace quillon {
 
-StateDocument::StateDocument() {
+StateDocument::StateDocument(std::size_t expectedEvents) {
+  constexpr std::size_t FrameBytes = 100;
+  constexpr std::size_t EventBytes = 36;
+  Text.reserve(FrameBytes + expectedEvents * EventBytes);
   Append(R"(<?xml version="1.0" encoding="UTF-8"?><hxRoot><Events ID=")", QuillonModuleId);
 }
 

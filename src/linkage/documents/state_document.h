@@ -13,7 +13,7 @@ namespace quillon {
 // so it is written straight as text; building a tree for it would cost more than the rest of an alarm.
 class StateDocument {
  public:
-  StateDocument();
+  explicit StateDocument(std::size_t expectedEvents);
 
   void Add(const EventLinkage& event);
   void Add(const SourceGroup& group);
