@@ -52,7 +52,8 @@ class Rig {
  public:
   Rig() {
     if (!Manager.IsOpen()) std::abort();
-    Manager.OnOpen();
+    quillon::DispatchOutput none;
+    Manager.OnOpen(none);
   }
   Rig(const Rig&) = delete;
   Rig& operator=(const Rig&) = delete;

@@ -20,7 +20,8 @@ class StandInHost {
   // Load, the worker, Open and the pump. False when Open failed.
   bool Start();
 
-  // The steps of Start, for those who want another order. When StartPump returns, every further Read is a search.
+  // The steps of Start, for those who want another order. StartPump needs the worker, and after it every Read is a
+  // search.
   Record Load();
   void StartWorker();
   void StartPump();

@@ -21,36 +21,27 @@ constexpr int BatchLimit = 6000;
 CDBManager::CDBManager(hx::CEventsHelper& eventsHelper) : msgqueue(QueueLimit), EventsHelper(eventsHelper) {}
 
 bool CDBManager::WorkerMain() {
-  std::thread::id nobody;
-  if (!WorkerThread.compare_exchange_strong(nobody, std::this_thread::get_id())) return false;
-
+  if (!BecomeWorker()) return false;
   bool succeeded = false;
   RunGuarded("the database worker", [&] { succeeded = OpenAndRun(); });
-
-  // However it ended, nobody may be left waiting.
-  Closing = true;
-  close();
-  Store.reset();
-  Connection.close();
-  Opened = false;
-  OpenTrigger.post();
-  WorkerLeft.post();  // The manager may be gone after this.
+  LeaveAsWorker();
   return succeeded;
+}
+
+void CDBManager::StopExpectingWorker() {
+  if (BecomeWorker()) LeaveAsWorker();
 }
 
 bool CDBManager::IsOpen() const {
   // The host may call back from one of the worker's own log lines.
-  if (WorkerThread.load() != std::this_thread::get_id()) OpenTrigger.wait();
+  if (!IsWorkerThread()) OpenTrigger.wait();
   return Opened;
 }
 
-void CDBManager::OnOpen() {
+void CDBManager::OnOpen(DispatchOutput& output) {
   XMLDocument storedCases;
   ApplyCases(Linkages.CopyCases(storedCases));
-
-  DispatchOutput output;
   Linkages.UpdateGroupsAndTimers(output);
-  PostLogMessages(std::move(output.PendingActions));
 }
 
 void CDBManager::Close() {
@@ -88,7 +79,24 @@ void CDBManager::HandleConfigUpdate(std::string_view text) {
 
 void CDBManager::ProcessSearchRequest(std::uint64_t requester, std::string_view text) {
   if (Closing || text.empty()) return;
-  if (RunSearch(DatabasePath, requester, text) && IsPurgeDue()) post(NewPurge(/*vacuum=*/false));
+  // Called back from one of its own messages, the worker must not wait for room in its own queue.
+  if (RunSearch(DatabasePath, requester, text) && !IsWorkerThread() && IsPurgeDue()) post(NewPurge(/*vacuum=*/false));
+}
+
+bool CDBManager::BecomeWorker() {
+  std::thread::id nobody;
+  return WorkerThread.compare_exchange_strong(nobody, std::this_thread::get_id());
+}
+
+// However the work ended, nobody may be left waiting.
+void CDBManager::LeaveAsWorker() {
+  Closing = true;
+  close();
+  Store.reset();
+  Connection.close();
+  Opened = false;
+  OpenTrigger.post();
+  WorkerLeft.post();  // The manager may be gone after this.
 }
 
 bool CDBManager::OpenAndRun() {

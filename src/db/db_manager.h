@@ -31,14 +31,16 @@ class CDBManager : private pt::msgqueue {
   // Makes the calling thread the worker: opens the database and writes to it until Close. False when the database
   // could not be opened or left in order, and for every caller but the first.
   bool WorkerMain();
-  bool HasHadWorker() const { return WorkerThread.load() != std::thread::id(); }
+
+  // If no thread has become the worker, none will now, and nobody waits for one any longer. Any thread.
+  void StopExpectingWorker();
 
   // Waits until the worker has tried to open the database. Any thread.
   bool IsOpen() const;
 
-  // Applies the stored cases and evaluates the source groups. Not at the same time as the handling of a document,
-  // since begins and ends must be posted in the order in which they happened.
-  void OnOpen();
+  // Applies the stored cases and evaluates the source groups. The caller posts the output. Not at the same time as a
+  // configuration update.
+  void OnOpen(DispatchOutput& output);
 
   // From now on no search or purge starts, and the worker stops waiting for locks, so nobody waits long for room in its
   // queue. Logging goes on. Any thread.
@@ -47,7 +49,7 @@ class CDBManager : private pt::msgqueue {
   // Returns when everything posted so far is committed and the worker has left. The pump must have stopped.
   void Close();
 
-  // The pump's thread.
+  // One thread at a time, so that begins and ends are logged in the order in which they happened.
   void PostLogMessages(std::vector<PendingAction> actions);
   void PostMetadataMessages(std::vector<MetadataEventRecord> records);
   void HandleConfigUpdate(std::string_view text);
@@ -56,7 +58,11 @@ class CDBManager : private pt::msgqueue {
   void ProcessSearchRequest(std::uint64_t requester, std::string_view text);
 
  private:
+  bool BecomeWorker();
+  bool IsWorkerThread() const { return WorkerThread.load() == std::this_thread::get_id(); }
+
   // The worker's thread.
+  void LeaveAsWorker();
   bool OpenAndRun();
   bool PrepareStatements();
   void Run();

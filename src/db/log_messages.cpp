@@ -7,8 +7,8 @@
 namespace quillon {
 namespace {
 
-void WriteOneRow(BindableSqlStatementBase& statement, const char* failure) {
-  if (statement.StepAndCount() != 1) throw std::runtime_error(failure);
+void WriteOneRow(EventStore& store, BindableSqlStatementBase& statement, const char* failure) {
+  if (!store.Transaction.EnsureTransaction() || statement.StepAndCount() != 1) throw std::runtime_error(failure);
 }
 
 // What becomes of a metadata event when one of its pairs cannot be written.
@@ -18,8 +18,8 @@ void InsertMetadataEvent(LogId eventRow, const MetadataEventRecord& record, IfIn
                          EventStore& store) {
   if (record.Items.empty()) return;
   StatementSet& statements = store.Statements;
-  store.Transaction.EnsureTransaction();
   WriteOneRow(
+      store,
       statements.StatementInsertMetadataEvent.Bind(eventRow, StoredId(record.Time), StoredId(record.Milliseconds),
                                                    StoredId(PackedSourceId(record.Source))),
       "Failed to create metadata event. Continuing.");
@@ -63,8 +63,8 @@ void EventMsgLog::LogBegin(EventStore& store) const {
   const SourceKey& source = event.Source;
   const bool hasAction = event.Action() != ActionTypeNone;
 
-  store.Transaction.EnsureTransaction();
-  WriteOneRow(store.Statements.StatementInsertLoggedSources.Bind(
+  WriteOneRow(store,
+              store.Statements.StatementInsertLoggedSources.Bind(
                   Action.Time, StoredId(event.SourceType()), StoredId(source.id0), StoredId(source.id1),
                   StoredId(source.id2), StoredId(source.id3), hasAction, Action.Milliseconds),
               "Failed to create a log source. Continuing.");
@@ -83,8 +83,7 @@ void EventMsgLog::LogBegin(EventStore& store) const {
 
 void EventMsgLog::LogEnd(EventStore& store) const {
   const LogId row = store.OpenLogIds.Close(Action.Event.ID);
-  store.Transaction.EnsureTransaction();
-  WriteOneRow(store.Statements.StatementUpdate.Bind(Action.Time, row, Action.Milliseconds),
+  WriteOneRow(store, store.Statements.StatementUpdate.Bind(Action.Time, row, Action.Milliseconds),
               "Failed to close a log source. Continuing.");
   InsertMetadataEvent(row, Action.Metadata, IfIncomplete::Undo, store);
 }

@@ -23,8 +23,8 @@ struct StatementSet {
   BindableSqlStatementBase StatementInsertMetadata{Connection,
       "INSERT INTO Metadata (LogID, Metaname, Metavalue) VALUES (?1, ?2, ?3)"};
 
-  // These take back the row ?1 of a message that fails halfway. A savepoint around every message would do the same, at
-  // a fifth of the logging rate.
+  // These take back the row ?1 of a message that fails halfway. A savepoint around every message would do the same, but
+  // costs a fifth of the logging rate.
   BindableSqlStatementBase StatementUndoSource{Connection, "DELETE FROM LoggedSources WHERE LogID=?1"};
   BindableSqlStatementBase StatementUndoMetadataEvent{Connection, "DELETE FROM MetadataEvent WHERE LogID=?1"};
   BindableSqlStatementBase StatementUndoMetadata{Connection, "DELETE FROM Metadata WHERE LogID=?1"};

@@ -10,12 +10,13 @@ TimedDBManager::TimedDBManager(database_connection& connection, OpenLogIdTable& 
                                const std::atomic<bool>& closing)
     : Connection(connection), OpenLogIds(openLogIds), Closing(closing) {}
 
-void TimedDBManager::EnsureTransaction() {
-  if (Open) return;
+bool TimedDBManager::EnsureTransaction() {
+  if (Open) return true;
   // With a write-ahead log it is the first write that meets another writer's lock, not the commit. Taking the lock
   // here lets us wait for it, where an insert could only fail.
   Open = ExecuteWhileBusy("begin immediate transaction");
   if (!Open) HostLog(LogError, "Failed database operation: beginning a transaction - %s.", Connection.errmsg().c_str());
+  return Open;
 }
 
 bool TimedDBManager::FinishTransaction() {

@@ -19,18 +19,19 @@ class TimedDBManager {
   // All three must outlive it.
   TimedDBManager(database_connection& connection, OpenLogIdTable& openLogIds, const std::atomic<bool>& closing);
 
-  // Begins a transaction unless one is open. A failure is logged.
-  void EnsureTransaction();
+  // Begins a transaction unless one is open. A failure is logged, and nothing may be written then.
+  [[nodiscard]] bool EnsureTransaction();
 
   // Commits the open transaction, if any. A failure is logged and rolled back, and the result is false.
   bool FinishTransaction();
 
-  // Must follow any failed write, since the failure may have taken the whole transaction with it.
+  void Rollback();
+
+  // Must follow any other failed write, since the failure may have taken the whole transaction with it.
   void NoteIfDropped();
 
  private:
   bool ExecuteWhileBusy(const char* sql);
-  void Rollback();
 
   database_connection& Connection;
   OpenLogIdTable& OpenLogIds;

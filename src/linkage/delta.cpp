@@ -49,6 +49,7 @@ void UpdateEvent(EventLinkage& stored, const EventLinkage& update, LinkageState&
   stored.PreAlarm = update.PreAlarm;
   stored.PostAlarm = update.PostAlarm;
   if (update.Threshold != ThresholdNotGiven) stored.Threshold = update.Threshold;
+  state.Thresholds.Retime(stored);
   if (!timingOnly) {
     // The time that the old source has been on says nothing about the new one.
     if (update.Origin() != stored.Origin()) state.Thresholds.DropThreshold(stored);

@@ -124,7 +124,7 @@ void CEventLinkages::SendConfiguration() const {
 
 void CEventLinkages::Clear() {
   const std::scoped_lock lock(Mutex);
-  State.Thresholds = {};
+  State.Thresholds.Clear();
   State.Events = {};
   State.Sources = {};
 }

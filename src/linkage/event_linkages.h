@@ -50,7 +50,7 @@ class CEventLinkages {
 
   void SendConfiguration() const;
 
-  // Forgets the events and what is on. The file is left alone, and nothing may save it afterwards.
+  // Forgets the events, their waits and the known sources. The file is left alone, and nothing may save it afterwards.
   void Clear();
 
   // These two do not wait for the lock.

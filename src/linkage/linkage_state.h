@@ -18,7 +18,7 @@ struct LinkageState {
   EventTable Events;
   GroupTable Groups;
   KnownSources Sources;
-  ThresholdWaits Thresholds;
+  ThresholdWaits Thresholds{EventsHelper};
   XMLDocument Reply{};  // Each Reaction in turn builds its commands here, in memory that is already allocated.
 
   // The present, in whole seconds, for changes that no alarm has dated.

@@ -1,16 +1,9 @@
 #include "linkage/settings.h"
 
 #include <limits>
-#include <utility>
 
 namespace quillon {
 namespace {
-
-// A negative age is taken as its 32 bits, which is millions of years. No number may wrap into a short one.
-std::uint32_t ToDays(std::int64_t value) {
-  const bool fits = std::in_range<std::int32_t>(value) || std::in_range<std::uint32_t>(value);
-  return fits ? static_cast<std::uint32_t>(value) : std::numeric_limits<std::uint32_t>::max();
-}
 
 std::uint64_t ToBytes(double value) {
   constexpr double TooLarge = 0x1p64;
@@ -20,9 +13,9 @@ std::uint64_t ToBytes(double value) {
 }  // namespace
 
 bool LinkageSettings::ReadRetention(const XMLElement& events) {
-  const std::optional<std::int64_t> age = Int64Attribute(events, "MaximumLogAge");
+  const auto age = UnsignedQuantityAttribute(events, "MaximumLogAge");  // A negative one is millions of years.
   const double freeBytes = DoubleAttribute(events, "MinimumFreeBytes").value_or(0);
-  if (age) MaximumLogAge = ToDays(*age);
+  if (age) MaximumLogAge = *age;
   if (freeBytes > 0) MinimumFreeBytes = ToBytes(freeBytes);
   return age || freeBytes > 0;
 }

@@ -10,29 +10,22 @@ std::optional<std::chrono::milliseconds> TimeUntilNextThreshold(LinkageState& st
   // Waits are counted on the tick, so they must be looked at well before it wraps.
   constexpr std::chrono::milliseconds LongestSleep = std::chrono::days(7);
 
-  const std::uint32_t tick = state.EventsHelper.TickMs();
-  std::optional<std::chrono::milliseconds> soonest;
-  for (ThresholdState& wait : state.Thresholds.All()) {
-    const std::chrono::milliseconds remaining(wait.RemainingMs(tick));
-    if (remaining.count() > 0 || state.IsSourceActive(*wait.Event)) {
-      soonest = std::min(remaining, soonest.value_or(LongestSleep));
-    }
-  }
-  return soonest;
+  const ThresholdWaits::Survey waits = state.Thresholds.Look();
+  const auto canFire = [&](const ThresholdState* wait) { return state.IsSourceActive(*wait->Event); };
+  if (std::ranges::any_of(waits.Over, canFire)) return std::chrono::milliseconds(0);
+  if (!waits.UntilNextEnd) return std::nullopt;
+  return std::min(*waits.UntilNextEnd, LongestSleep);
 }
 
 void FireExpiredThresholds(LinkageState& state, DispatchOutput& output) {
-  const std::uint32_t tick = state.EventsHelper.TickMs();
   Reaction reaction(state, output);
-  std::list<ThresholdState>& waits = state.Thresholds.All();
-  for (auto next = waits.begin(); next != waits.end();) {
-    ThresholdState& wait = *next++;
-    EventLinkage& event = *wait.Event;
-    if (wait.RemainingMs(tick) > 0 || !state.IsSourceActive(event)) continue;
+  for (const ThresholdState* wait : state.Thresholds.Look().Over) {
+    EventLinkage& event = *wait->Event;
+    if (!state.IsSourceActive(event)) continue;
 
     if (!event.Triggered) {
-      reaction.FireEvent(event, true, {true, wait.Time, wait.Milliseconds, wait.Message}, wait.Metadata);
-      reaction.QueueWebhookEvent(event, wait.Time, wait.Milliseconds);
+      reaction.FireEvent(event, true, {true, wait->Time, wait->Milliseconds, wait->Message}, wait->Metadata);
+      reaction.QueueWebhookEvent(event, wait->Time, wait->Milliseconds);
     }
     state.Thresholds.DropThreshold(event);
   }

@@ -18,10 +18,11 @@ struct Plugin {
   HostMessagePump Pump{Manager};
 
   // Closing begins first, so that a worker that is kept waiting cannot hold up a pump that waits for its queue.
-  void StopPump() {
+  void Close() {
     Manager.BeginClosing();
     Pump.Stop();
     Pump.WaitStopped();
+    Manager.Close();
   }
 };
 
@@ -68,8 +69,7 @@ bool OpenPlugin(PluginStatus& status) {
     return false;
   }
   status = StatusDone;
-  LoadedPlugin->Pump.RunOnOpen();
-  return true;
+  return LoadedPlugin->Pump.RunOnOpen();
 }
 
 bool PumpOrSearch(const DataRequest& request, PluginStatus& status) {
@@ -167,9 +167,7 @@ std::int32_t Seek(const void*, PlainCallState* state) {
 
 std::int32_t Close(const void*, PlainCallState* state) {
   RunGuarded("Close", [] {
-    if (LoadedPlugin == nullptr) return;
-    LoadedPlugin->StopPump();
-    LoadedPlugin->Manager.Close();
+    if (LoadedPlugin != nullptr) LoadedPlugin->Close();
   });
   state->Status = StatusDone;
   return 0;
@@ -178,8 +176,8 @@ std::int32_t Close(const void*, PlainCallState* state) {
 std::int32_t Unload(const void*, PlainCallState* state) {
   RunGuarded("Unload", [] {
     if (LoadedPlugin == nullptr) return;
-    LoadedPlugin->StopPump();
-    if (LoadedPlugin->Manager.HasHadWorker()) LoadedPlugin->Manager.Close();  // in case the host did not
+    LoadedPlugin->Manager.StopExpectingWorker();
+    LoadedPlugin->Close();  // in case the host did not
     delete LoadedPlugin;
     LoadedPlugin = nullptr;
   });

@@ -15,7 +15,8 @@ extern "C" {
 // Keeps the callback, loads the configuration and starts the webhook threads.
 std::int32_t Load(const quillon::LoadRequest* request, quillon::PluginDescriptor* descriptor);
 
-// Describes the module to the host, applies the stored cases and evaluates the source groups. Any thread.
+// Describes the module to the host, applies the stored cases and evaluates the source groups. Any thread, but not from
+// inside the callback.
 std::int32_t Open(const void* request, quillon::ControlCallState* state);
 
 // The first call becomes the pump and returns at Close, leaving its status alone. Later calls each answer one search on

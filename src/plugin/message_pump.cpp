@@ -24,15 +24,16 @@ void HostMessagePump::Post(HostMessageKind kind, std::string_view text) {
 }
 
 template <typename Work>
-void HostMessagePump::Step(const Work& work) {
+bool HostMessagePump::Step(const Work& work) {
   const std::scoped_lock lock(StepMutex);
   DispatchOutput output;
-  RunGuarded("the message pump", [&] { work(output); });
+  const bool completed = RunGuarded("the message pump", [&] { work(output); });
   RunGuarded("the message pump", [&] {
     Manager.PostLogMessages(std::move(output.PendingActions));
     Manager.PostMetadataMessages(std::move(output.MetadataEvents));
     Webhooks.QueueEvents(output.WebhookEvents);
   });
+  return completed;
 }
 
 bool HostMessagePump::Run() {
@@ -54,14 +55,15 @@ bool HostMessagePump::Run() {
   return true;
 }
 
-void HostMessagePump::RunOnOpen() {
-  const std::scoped_lock step(StepMutex);
-  if (const std::scoped_lock lock(QueueMutex); StopRequested) return;  // What it changed now could not be logged.
-  Manager.OnOpen();
-
+bool HostMessagePump::RunOnOpen() {
+  const bool completed = Step([this](DispatchOutput& output) {
+    if (const std::scoped_lock lock(QueueMutex); StopRequested) return;  // What it changed now could not be logged.
+    Manager.OnOpen(output);
+  });
   const std::scoped_lock lock(QueueMutex);
   WaitsChanged = true;
   QueueSignal.notify_one();
+  return completed;
 }
 
 void HostMessagePump::Stop() {

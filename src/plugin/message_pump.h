@@ -28,9 +28,9 @@ class HostMessagePump {
   // Makes the calling thread the pump until Stop. False, at once, when another thread is the pump.
   bool Run();
 
-  // Runs the manager's OnOpen between two documents, and has the pump look at the waits that it began. Any other
-  // thread.
-  void RunOnOpen();
+  // Runs the manager's OnOpen between two documents, and has the pump look at the waits that it began. False when it
+  // broke off. Any other thread.
+  bool RunOnOpen();
 
   // Stops webhook delivery, and the pump after the batch in hand. What is still queued stays unhandled. Any thread.
   void Stop();
@@ -50,9 +50,9 @@ class HostMessagePump {
 
   void Handle(const PendingHostMessage& message, DispatchOutput& output);
 
-  // Runs the work and hands on its output, even when the work breaks off.
+  // Runs the work and hands on its output, even when the work breaks off; the result is false then.
   template <typename Work>
-  void Step(const Work& work);
+  bool Step(const Work& work);
 
   CDBManager& Manager;
   CEventLinkages& Linkages;

@@ -1,9 +1,10 @@
 #include "webhook/event_json.h"
 
+#include <array>
+#include <cstdio>
+#include <ctime>
 #include <utility>
 
-#include <boost/date_time/posix_time/posix_time_types.hpp>
-#include <boost/date_time/posix_time/time_formatters.hpp>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -80,9 +81,15 @@ void AddWebhookSourceFields(EventSourceType type, const SourceKey& key, JsonWrit
 }  // namespace
 
 std::string FormatWebhookTimestamp(std::int32_t seconds, std::uint32_t milliseconds) {
-  namespace time = boost::posix_time;
-  const time::ptime epoch(boost::gregorian::date(1970, 1, 1));
-  return time::to_iso_extended_string(epoch + time::seconds(seconds) + time::milliseconds(milliseconds)) + 'Z';
+  // Not through a stream, whose digits would follow the host's locale.
+  const std::time_t whole = std::time_t{seconds} + milliseconds / 1000;
+  std::tm utc{};
+  gmtime_r(&whole, &utc);
+  std::array<char, sizeof "1970-01-01T00:00:00"> dateAndTime{};
+  std::strftime(dateAndTime.data(), dateAndTime.size(), "%Y-%m-%dT%H:%M:%S", &utc);
+  std::array<char, sizeof ".000000"> fraction{};
+  if (milliseconds % 1000 != 0) std::snprintf(fraction.data(), fraction.size(), ".%03u000", milliseconds % 1000);
+  return std::string(dateAndTime.data()) + fraction.data() + 'Z';
 }
 
 std::optional<std::string> BuildWebhookEventJson(const WebhookEvent& event) {

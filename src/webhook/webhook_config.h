@@ -28,7 +28,7 @@ struct WebhookTarget {
   std::string Host;        // scheme, name and port; a route's path is appended as it is
   bool TrustCert = false;  // Accept a certificate that no known authority has signed.
   std::int32_t DefaultTimeoutMs = 5000;
-  std::string Digest;  // In upper case. Requests are signed unless it is empty.
+  std::string Digest;  // In upper case. Requests are signed when it names a known digest.
   std::string Secret;
   std::map<std::string, WebhookRoute> Routes;
 

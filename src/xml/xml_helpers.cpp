@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace quillon {
 namespace {
@@ -48,6 +49,13 @@ std::optional<std::int32_t> QuantityAttribute(const XMLElement& element, const c
   const std::optional<std::int64_t> value = Int64Attribute(element, name);
   if (!value) return std::nullopt;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(*value, Limits::min(), Limits::max()));
+}
+
+std::optional<std::uint32_t> UnsignedQuantityAttribute(const XMLElement& element, const char* name) {
+  const std::optional<std::int64_t> value = Int64Attribute(element, name);
+  if (!value) return std::nullopt;
+  const bool fits = std::in_range<std::int32_t>(*value) || std::in_range<std::uint32_t>(*value);
+  return static_cast<std::uint32_t>(fits ? *value : std::numeric_limits<std::int32_t>::max());
 }
 
 std::optional<std::uint32_t> IdAttribute(const XMLElement& element, const char* name) {

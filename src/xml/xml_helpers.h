@@ -47,6 +47,10 @@ std::optional<bool> BoolAttribute(const XMLElement& element, const char* name);
 std::optional<std::int64_t> Int64Attribute(const XMLElement& element, const char* name);
 std::optional<std::int32_t> QuantityAttribute(const XMLElement& element, const char* name);
 
+// For amounts that are kept unsigned but may be written with either sign: the 32 bits of a number that fits them, and
+// the largest signed value for any other.
+std::optional<std::uint32_t> UnsignedQuantityAttribute(const XMLElement& element, const char* name);
+
 // The 32 bits of an integer attribute: the host writes IDs and times with either sign.
 std::optional<std::uint32_t> IdAttribute(const XMLElement& element, const char* name);
 

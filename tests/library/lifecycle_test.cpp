@@ -73,6 +73,15 @@ TEST_F(Lifecycle, WithoutADatabaseEveryRequestSaysSoAndNothingWaits) {
   EXPECT_EQ(Host.Stop(), Status(-6));
 }
 
+TEST_F(Lifecycle, UnloadReleasesAPumpThatWaitsForAWorkerWhichNeverCame) {
+  WriteConfiguration(LoggedDoors(1));
+  Host.Load();
+  const std::jthread pump([&] { Host.Plugin.Read({nullptr, 0}); });
+  for (int count = 1; count <= 5100; ++count) Host.System(DoorAlarm(1, count % 2 == 1, Now));
+  ASSERT_TRUE(Received.WaitFor("Triggered", 5001));
+  EXPECT_EQ(Host.Plugin.Unload(), Done);
+}
+
 TEST_F(Lifecycle, AfterUnloadTheManagerIsMissingUntilTheNextLoad) {
   Host.Load();
   Host.Stop();

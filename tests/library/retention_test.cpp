@@ -171,6 +171,29 @@ TEST_F(Retention, ThinningEndsWhenOnlyBookmarkedRowsAreLeft) {
               Contains("50 No more records found for thinning in the database.  Unable to thin further"));
 }
 
+TEST_F(Retention, ABookmarkThatArrivesDuringAPurgeIsHonouredByItsThinning) {
+  Log("VALUES (9,200)");
+  Log(WithNumbers(20) + "SELECT 9, i FROM n");
+  Start();
+  Gate worker(Received, "Database vacuum complete");
+  Host.Configure(Delta("", "MaximumLogAge='100' MinimumFreeBytes='1e300'"));
+  ASSERT_TRUE(Received.WaitFor("Database vacuum complete"));
+  SendCases(Cases("c", Covering("b", 30, 0, Rule(9))));
+  WaitForPump();
+  worker.Open();
+  WaitForWorker();
+  EXPECT_THAT(DaysLeft(), SizeIs(20));
+}
+
+TEST_F(Retention, APurgeThatFailsHalfwayDeletesNothing) {
+  Log("VALUES (1,40)");
+  Query("CREATE TRIGGER t BEFORE DELETE ON Metadata BEGIN SELECT RAISE(ABORT, 'no'); END");
+  Start();
+  Purge(30);
+  EXPECT_THAT(DaysLeft(), SizeIs(1));
+  EXPECT_THAT(LogOf(Received), Contains("75 Failed database operation: purging rows - no."));
+}
+
 TEST_F(Retention, OnlyExpiredFilesThatWereMovedAsideAreDeleted) {
   const Texts expired = {"quillon.db.1600000000", "quillon.db-wal.1600000000", "quillon.db-shm.1600000000"};
   const Texts foreign = {"quillon.db-20240101", "quillon.db.1600000000.zip", "quillon.db-wal_1", "quillonxdb.1",

@@ -54,8 +54,8 @@ TEST_F(Configurations, ExtremeSettingsNeverBecomeSmallOnes) {
       {"MaximumLogAge='x' MinimumFreeBytes='-5'", 30, 104857600},
       {"MaximumLogAge='0' MinimumFreeBytes='2e9'", 0, 2'000'000'000},
       {"MaximumLogAge='-1' MinimumFreeBytes='nan'", UINT32_MAX, 2'000'000'000},
-      {"MaximumLogAge='4294967297' MinimumFreeBytes='1e300'", UINT32_MAX, UINT64_MAX},
-      {"MaximumLogAge='-4294967295' MinimumFreeBytes='0'", UINT32_MAX, UINT64_MAX},
+      {"MaximumLogAge='4294967297' MinimumFreeBytes='1e300'", INT32_MAX, UINT64_MAX},
+      {"MaximumLogAge='-4294967295' MinimumFreeBytes='0'", INT32_MAX, UINT64_MAX},
   };
   for (const auto& [attributes, age, bytes] : cases) {
     Configure(Delta("", attributes));

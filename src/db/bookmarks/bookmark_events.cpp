@@ -36,7 +36,7 @@ bool CBookmarkEvents::ApplyCases(const quillon::XMLElement* cases) {
     }
     Prune();
   }
-  CasesReceived = true;
+  if (Changed || Version == 0) ++Version;
   return Changed;
 }
 

@@ -20,7 +20,10 @@ class CBookmarkEvents : private BookmarkResources {
   bool ApplyCases(const quillon::XMLElement* cases);
 
   // Until the first ApplyCases an empty set does not mean that nothing is bookmarked.
-  bool HasReceivedCases() const { return CasesReceived; }
+  bool HasReceivedCases() const { return Version != 0; }
+
+  // Rises with the first ApplyCases, and with each that may have changed what is covered.
+  std::uint64_t CasesVersion() const { return Version; }
 
   // Sends the stored sizes if a bookmark has moved to another case since the last report.
   void ReportIfDue();
@@ -39,7 +42,7 @@ class CBookmarkEvents : private BookmarkResources {
   quillon::BookmarkMap::iterator Remove(quillon::BookmarkMap::iterator entry);
 
   quillon::CEventLinkages& Linkages;
-  std::atomic<bool> CasesReceived = false;
+  std::atomic<std::uint64_t> Version = 0;
 
   mutable std::mutex Mutex;
   quillon::BookmarkMap Bookmarks;

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <optional>
+#include <stdexcept>
 
 #include "db/retention/expired_files.h"
 #include "db/schema.h"
@@ -29,7 +30,7 @@ class RowPurger {
   void PurgeByAge(std::int64_t cutOff) {
     const Bounds bounds{Select(Statements.StatementSelectForPurge, cutOff),
                         Select(Statements.StatementSelectMetadataForPurge, cutOff)};
-    if (bounds.Any() && MayDelete()) DeleteUpTo(bounds, cutOff);
+    if (bounds.Any()) DeleteUpTo(bounds, cutOff);
   }
 
   // Deletes one day's worth of the oldest rows. False when there is no point in another pass.
@@ -61,44 +62,58 @@ class RowPurger {
     return query.Bind(parameter).StepAndCount().value_or(0);
   }
 
-  // Rows logged since a bookmark last changed may lie in its range, so the protection is worked out anew, once.
+  // Rows logged since a bookmark last changed may lie in its range, so each purge works the protection out anew. It
+  // does so again only for cases that arrive while it runs.
   bool MayDelete() {
-    if (!std::exchange(ProtectionDetermined, true)) {
-      ProtectionComplete = Bookmarks.HasReceivedCases() && Store.Protection.Determine(Bookmarks.Snapshot());
+    const std::uint64_t version = Bookmarks.CasesVersion();
+    if (std::exchange(ProtectedVersion, version) != version) {
+      ProtectionComplete = Store.Protection.Determine(Bookmarks.Snapshot());
     }
     return ProtectionComplete;
   }
 
-  std::int64_t Delete(BindableSqlStatementBase& statement) {
+  std::int64_t Delete(BindableSqlStatementBase& statement) const {
     const std::optional<std::int64_t> count = statement.StepAndCount();
-    if (!count) HostLog(LogError, "Failed database operation: purging rows - %s.", Store.Connection.errmsg().c_str());
-    return count.value_or(0);
+    if (!count) throw std::runtime_error(Store.Connection.errmsg());
+    return *count;
   }
 
   // True when any event or metadata event is gone for good.
   bool DeleteUpTo(Bounds bounds, std::optional<std::int64_t> cutOff) {
-    std::int64_t events = 0;
-    std::int64_t metadataEvents = 0;
-    Store.Transaction.EnsureTransaction();
-    if (bounds.Sources != 0) {
-      events = Delete(Statements.StatementDeleteSources.Bind(bounds.Sources, cutOff));
-      const std::int64_t actions = Delete(Statements.StatementDeleteActions.Bind(bounds.Sources));
-      HostLog(LogProgress, "Purged %" PRId64 " expired event logs (%" PRId64 " corresponding targets).", events,
-              actions);
+    if (!Store.Transaction.EnsureTransaction()) return false;
+    std::int64_t deleted = 0;
+    try {
+      if (MayDelete()) {  // only now, since the wait for the lock may have been long
+        const std::int64_t events = DeleteEvents(bounds.Sources, cutOff);
+        deleted = events + DeleteMetadata(bounds.Metadata, cutOff);
+      }
+    } catch (const std::runtime_error& error) {
+      HostLog(LogError, "Failed database operation: purging rows - %s.", error.what());
+      Store.Transaction.Rollback();
     }
-    if (bounds.Metadata != 0) {
-      metadataEvents = Delete(Statements.StatementDeleteMetadataEvents.Bind(bounds.Metadata, cutOff));
-      const std::int64_t pairs = Delete(Statements.StatementDeleteMetadata.Bind(bounds.Metadata));
-      HostLog(LogProgress, "Purged %" PRId64 " expired metadata events (%" PRId64 " data entries).", metadataEvents,
-              pairs);
-    }
-    return Store.Transaction.FinishTransaction() && events + metadataEvents > 0;
+    return Store.Transaction.FinishTransaction() && deleted > 0;
+  }
+
+  std::int64_t DeleteEvents(LogId bound, std::optional<std::int64_t> cutOff) {
+    if (bound == 0) return 0;
+    const std::int64_t events = Delete(Statements.StatementDeleteSources.Bind(bound, cutOff));
+    const std::int64_t actions = Delete(Statements.StatementDeleteActions.Bind(bound));
+    HostLog(LogProgress, "Purged %" PRId64 " expired event logs (%" PRId64 " corresponding targets).", events, actions);
+    return events;
+  }
+
+  std::int64_t DeleteMetadata(LogId bound, std::optional<std::int64_t> cutOff) {
+    if (bound == 0) return 0;
+    const std::int64_t events = Delete(Statements.StatementDeleteMetadataEvents.Bind(bound, cutOff));
+    const std::int64_t pairs = Delete(Statements.StatementDeleteMetadata.Bind(bound));
+    HostLog(LogProgress, "Purged %" PRId64 " expired metadata events (%" PRId64 " data entries).", events, pairs);
+    return events;
   }
 
   EventStore& Store;
   StatementSet& Statements = Store.Statements;
   const hx::cases::CBookmarkEvents& Bookmarks;
-  bool ProtectionDetermined = false;
+  std::uint64_t ProtectedVersion = 0;  // Before any cases are known the protection is incomplete.
   bool ProtectionComplete = false;
 };
 

@@ -16,8 +16,8 @@ struct PurgeOrder {
   bool Vacuum = false;  // Compact the file after the purge by age.
 };
 
-// The only message that deletes. What is older than the maximum age goes, the oldest goes first when the disk runs
-// short, and what a bookmark covers never goes. While that cannot be known, no row goes at all.
+// The only message that deletes history. What is older than the maximum age goes, the oldest goes first when the disk
+// runs short, and what a bookmark covers never goes. While that cannot be known, no row goes at all.
 class EventMsgPurge : public IQuillonMessage {
  public:
   // The bookmarks and the clock must outlive the message.

@@ -13,9 +13,9 @@ struct FilterCondition {
   std::vector<std::string> Parameters;
 };
 
-// Holds for a row that passes any of the filters. A number filter whose value is no number is left out, and when all
-// are left out every row passes. Throws std::invalid_argument for a polygon filter with an operator that has no
-// meaning.
+// Holds for a row that passes any of the filters. A number filter whose value is empty or has a letter is left out, and
+// when all are left out every row passes. Throws std::invalid_argument for a polygon filter with an operator that has
+// no meaning.
 FilterCondition BuildFilterCondition(const std::vector<MetadataItem>& filters);
 
 }  // namespace quillon

@@ -45,8 +45,8 @@ void WriteSchedule(const WeekSchedule& schedule, XMLElement& event) {
 
 std::optional<EventLinkage> ParseEventLinkage(const XMLElement& element) {
   EventLinkage event{.ID = IdAttribute(element, "ID").value_or(0),
-                     .PreAlarm = IdAttribute(element, "PreAlarm").value_or(0),
-                     .PostAlarm = IdAttribute(element, "PostAlarm").value_or(0),
+                     .PreAlarm = UnsignedQuantityAttribute(element, "PreAlarm").value_or(0),
+                     .PostAlarm = UnsignedQuantityAttribute(element, "PostAlarm").value_or(0),
                      .TypeWord = IntAttributeOr0(element, "Log") != 0 ? EventLinkage::LogBit : 0,
                      .AssociationGUID = std::string(TextAttribute(element, "AssociationGUID")),
                      .Delete = IntAttributeOr0(element, "Delete") != 0,

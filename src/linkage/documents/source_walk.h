@@ -21,8 +21,8 @@ struct SourceWalk {
     return !Live || (HasIntAttribute(element, names) && ...);
   }
 
-  // Appends a record with the Time, Milliseconds and Message of the element that reports. It is never on unless the
-  // document is live. The reference lasts until the next record is added.
+  // Appends a record with the Time, Milliseconds and Message of the element that reports. Unless the document is
+  // live it is off and its Time is 0. The reference lasts until the next record is added.
   AlarmSourceRecord& Add(EventSourceType type, SourceKey key, bool on, const XMLElement& reporter);
 };
 

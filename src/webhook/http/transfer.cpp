@@ -25,6 +25,7 @@ Error ToError(CURLcode result) {
       {CURLE_HTTP2, Error::Protocol},
       {CURLE_PARTIAL_FILE, Error::PartialFile},
       {CURLE_WRITE_ERROR, Error::WriteFailed},
+      {CURLE_ABORTED_BY_CALLBACK, Error::WriteFailed},  // Only AbortIfEndless aborts.
       {CURLE_READ_ERROR, Error::ReadFailed},
       {CURLE_OUT_OF_MEMORY, Error::OutOfMemory},
       {CURLE_OPERATION_TIMEDOUT, Error::TimedOut},
@@ -52,6 +53,11 @@ std::string_view Trimmed(std::string_view text) {
 // Left to itself, libcurl would take a missing body from the process's standard input.
 std::size_t ReadNothing(char*, std::size_t, std::size_t, void*) noexcept { return 0; }
 
+// The body of a redirect is discarded before we see it, and could go on for ever.
+int AbortIfEndless(void*, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) noexcept {
+  return std::cmp_greater(downloaded, MaxResponseBytes) ? 1 : 0;
+}
+
 }  // namespace
 
 Transfer::Transfer(Request request, Completion completion)
@@ -67,6 +73,7 @@ bool Transfer::Configure() {
          Set(CURLOPT_WRITEFUNCTION, &Receive<&Transfer::OnBodyData>) && Set(CURLOPT_WRITEDATA, this) &&
          Set(CURLOPT_HEADERFUNCTION, &Receive<&Transfer::OnHeaderLine>) && Set(CURLOPT_HEADERDATA, this) &&
          Set(CURLOPT_READFUNCTION, &ReadNothing) &&
+         Set(CURLOPT_XFERINFOFUNCTION, &AbortIfEndless) && Set(CURLOPT_NOPROGRESS, 0L) &&
          SetMethod() &&
          (!hasBody || Set(CURLOPT_POSTFIELDS, Sent.Body->c_str())) &&
          SetHeaders() &&

@@ -14,6 +14,11 @@ class DailyPurge : public UnitTest {
   DailyPurge() { Manager.IsOpen(); }
   ~DailyPurge() override { Manager.Close(); }
 
+  void Open() {
+    DispatchOutput none;
+    Manager.OnOpen(none);
+  }
+
   // How many purges the next message brings with it.
   std::size_t PurgesAt(std::uint32_t tick) {
     Host.Clear();
@@ -39,7 +44,7 @@ class DailyPurge : public UnitTest {
 TEST_F(DailyPurge, RunsOnceADayAcrossTheWrapOfTheTickOnceTheCasesAreKnown) {
   EXPECT_EQ(PurgesAt(DayMs + 1), 0);
   Clock.Tick = 0;
-  Manager.OnOpen();
+  Open();
   EXPECT_EQ(PurgesAt(DayMs), 0);
   EXPECT_EQ(PurgesAt(DayMs + 1), 1);
   EXPECT_EQ(PurgesAt(UINT32_MAX), 1);
@@ -48,14 +53,14 @@ TEST_F(DailyPurge, RunsOnceADayAcrossTheWrapOfTheTickOnceTheCasesAreKnown) {
 }
 
 TEST_F(DailyPurge, ASearchCanStartItToo) {
-  Manager.OnOpen();
+  Open();
   Clock.Tick = DayMs + 1;
   Manager.ProcessSearchRequest(1, Search(0, 1, Door(1)));
   EXPECT_TRUE(Host.WaitFor("Purge complete"));
 }
 
 TEST_F(DailyPurge, LoweringTheAgePurgesAtOnceAndRestartsTheDay) {
-  Manager.OnOpen();
+  Open();
   Clock.Tick = 5000;
   Manager.HandleConfigUpdate(Delta("", "MaximumLogAge='31'"));
   Manager.HandleConfigUpdate(Delta("", "MaximumLogAge='31'"));
@@ -67,16 +72,14 @@ TEST_F(DailyPurge, LoweringTheAgePurgesAtOnceAndRestartsTheDay) {
 }
 
 TEST_F(DailyPurge, IsOffWithAnAgeOfZero) {
-  Manager.OnOpen();
-  Drain();
-  Clock.Seconds += 1000 * Hour;
+  Open();
   Manager.HandleConfigUpdate(Delta("", "MaximumLogAge='0'"));
   Drain();
   EXPECT_EQ(PurgesAt(2 * DayMs), 0);
 }
 
 TEST_F(DailyPurge, DoesNotStartOnceClosingHasBegun) {
-  Manager.OnOpen();
+  Open();
   Manager.BeginClosing();
   Manager.HandleConfigUpdate(Delta("", "MaximumLogAge='1'"));
   Drain();

@@ -121,16 +121,21 @@ TEST_F(HttpClient, BadReceiversEndWithTheirCodeAndDelayNobody) {
   const auto silent = Answering([](HttpConnection&) {});
   const auto looping = Answering([](HttpConnection& client) { client.Respond(307, "Location: /again\r\n"); });
   const auto toFtp = Answering([](HttpConnection& client) { client.Respond(302, "Location: ftp://127.0.0.1:1/\r\n"); });
-  const auto endless = Answering([](HttpConnection& client) {
-    client.Write("HTTP/1.1 200 -\r\n\r\n");
-    for (int megabytes = 0; megabytes < 64 && client.Write(std::string(1 << 20, 'x'));) ++megabytes;
-  });
+  const auto flooding = [](const std::string& head) {
+    return Answering([head](HttpConnection& client) {
+      client.Write(head + "\r\nContent-Length: 999999999\r\n\r\n");
+      for (int megabytes = 0; megabytes < 64 && client.Write(std::string(1 << 20, 'x'));) ++megabytes;
+    });
+  };
+  const auto endless = flooding("HTTP/1.1 200 -");
+  const auto endlessRedirect = flooding("HTTP/1.1 302 -\r\nLocation: /next");
   HttpReceiver good;
   const std::vector<std::pair<std::string, Error>> cases = {
       {silent.Url(), Error::TimedOut},
       {looping.Url(), Error::TooManyRedirects},
       {toFtp.Url(), Error::UnsupportedProtocol},
       {endless.Url(), Error::WriteFailed},
+      {endlessRedirect.Url(), Error::WriteFailed},
       {"http://127.0.0.1:1", Error::ConnectFailed},
       {"file:///dev/null", Error::UnsupportedProtocol},
       {"http://[", Error::MalformedUrl},
