@@ -8,7 +8,8 @@ namespace {
 class Searches : public LibraryTest {
  protected:
   Searches() {
-    WriteConfiguration("");
+    // The rows here date from 1970, and a daily purge would mix its lines into the log.
+    WriteFile("quillon.xml", Root("<Events MaximumLogAge='0'/>"));
     Start();
   }
 

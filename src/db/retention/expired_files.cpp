@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 #include "host/host_link.h"
 
@@ -10,6 +10,14 @@ namespace quillon {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The database's name or that of a companion, followed by a point and a number.
+bool IsMovedAside(std::string_view name, const std::string& database) {
+  const std::size_t point = name.find_last_not_of("0123456789");
+  if (point == std::string_view::npos || name[point] != '.' || point + 1 == name.size()) return false;
+  const std::string_view original = name.substr(0, point);
+  return original == database || original == database + "-wal" || original == database + "-shm";
+}
 
 std::int64_t LastWriteTime(const fs::directory_entry& file) {
   return std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(file.last_write_time()));
@@ -22,10 +30,8 @@ void DeleteExpiredDatabaseFiles(const std::string& databasePath, std::int64_t cu
   HostLog(LogProgress, "Checking for renamed expired database files in location: %s", database.c_str());
 
   const std::string stem = database.filename();
-  const std::regex movedAside(R"((-wal|-shm)?\.[0-9]+)");
   for (const fs::directory_entry& file : fs::directory_iterator(database.parent_path())) {
-    const std::string name = file.path().filename();
-    if (!name.starts_with(stem) || !std::regex_match(name.substr(stem.size()), movedAside)) continue;
+    if (!IsMovedAside(file.path().filename().native(), stem)) continue;
     if (!file.is_regular_file() || LastWriteTime(file) > cutOff) continue;
 
     HostLog(LogProgress, "Deleting expired quillon database file: %s", file.path().c_str());
