@@ -1,10 +1,12 @@
 // The event database as a file: where it lies, and how it is opened or replaced.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "db/bindable_statement.h"
 #include "db/retention/growth_tracker.h"
+#include "linkage/events_helper.h"
 
 namespace quillon {
 
@@ -12,8 +14,11 @@ namespace quillon {
 // failure is logged, and the result is the best path found until then.
 std::string ResolveDatabasePath(const std::string& name);
 
-// Opens or creates the database, ready for logging, and seeds the tracker. A file that cannot be used is moved aside
-// under its name followed by the given Unix time, and a new database takes its place. Failures are logged.
-bool OpenDatabase(const std::string& path, std::int64_t now, database_connection& connection, DbGrowthTracker& tracker);
+// Opens or creates the database, ready for logging, and seeds the tracker. A file that is damaged, has other tables or
+// is forbidden to us is moved aside under its name followed by the Unix time, and a new database takes its place. A
+// fault that may pass, such as a full disk, leaves it where it is. A lock is waited for, for up to 30 s and until
+// closing has begun. Failures are logged.
+bool OpenDatabase(const std::string& path, const hx::CEventsHelper& clock, const std::atomic<bool>& closing,
+                  database_connection& connection, DbGrowthTracker& tracker);
 
 }  // namespace quillon

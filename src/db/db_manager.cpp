@@ -40,7 +40,7 @@ bool CDBManager::IsOpen() const {
 
 void CDBManager::OnOpen(DispatchOutput& output) {
   XMLDocument storedCases;
-  ApplyCases(Linkages.CopyCases(storedCases));
+  OnCasesApplied(BookmarkEvents.ApplyCases(Linkages.CopyCases(storedCases)));
   Linkages.UpdateGroupsAndTimers(output);
 }
 
@@ -101,7 +101,8 @@ void CDBManager::LeaveAsWorker() {
 
 bool CDBManager::OpenAndRun() {
   DatabasePath = ResolveDatabasePath(Linkages.GetSettings().GetDatabaseName());
-  if (!OpenDatabase(DatabasePath, EventsHelper.Now(), Connection, GrowthTracker) || !PrepareStatements()) return false;
+  if (!OpenDatabase(DatabasePath, EventsHelper, Closing, Connection, GrowthTracker) || !PrepareStatements())
+    return false;
   Opened = true;
   OpenTrigger.post();
 
@@ -114,7 +115,7 @@ bool CDBManager::OpenAndRun() {
 }
 
 bool CDBManager::PrepareStatements() try {
-  Store.emplace(Connection, GrowthTracker, Closing);
+  Store.emplace(Connection, GrowthTracker, static_cast<const msgqueue&>(*this), Closing);
   return true;
 } catch (const std::exception&) {
   HostLog(LogError, "Failed database operation: prepare sql statements for binding. Database engine error");
@@ -140,15 +141,15 @@ void CDBManager::msghandler(pt::message& received) {
     if (received.id != MessagePurge && IsPurgeDue()) NewPurge(/*vacuum=*/false)->Execute(*Store);
     if (BookmarkEvents.HasReceivedCases()) DailyPurge.Enable();
   } catch (const std::exception& error) {
-    HostLog(LogError, "Error: %s", error.what());
+    if (!writesLog || !Store->Transaction.IsFailingQuietly()) HostLog(LogError, "Error: %s", error.what());
   } catch (...) {
     HostLog(LogError, "Unknown Database engine error");
   }
   Store->Transaction.NoteIfDropped();
 }
 
-void CDBManager::ApplyCases(const XMLElement* cases) {
-  if (BookmarkEvents.ApplyCases(cases)) return posturgent(std::make_unique<EventMsgBmUpdate>(BookmarkEvents));
+void CDBManager::OnCasesApplied(bool sizesChanged) {
+  if (sizesChanged) return posturgent(std::make_unique<EventMsgBmUpdate>(BookmarkEvents));
   DailyPurge.Enable();
   BookmarkEvents.ReportIfDue();
 }
@@ -157,9 +158,7 @@ void CDBManager::ApplyCases(const XMLElement* cases) {
 void CDBManager::ApplyCasesDelta(const XMLElement& root) {
   const XMLElement* cases = root.FirstChildElement("Cases");
   if (cases == nullptr || IntAttribute(root, "Delta") != 0) return;
-  // Saved first, so that a crash cannot take back a bookmark whose size the host has been told.
-  Linkages.ReplaceCases(*cases);
-  ApplyCases(cases);
+  OnCasesApplied(BookmarkEvents.SaveAndApplyCases(*cases));
 }
 
 bool CDBManager::IsPurgeDue() {

@@ -42,8 +42,8 @@ class CDBManager : private pt::msgqueue {
   // configuration update.
   void OnOpen(DispatchOutput& output);
 
-  // From now on no search or purge starts, and the worker stops waiting for locks, so nobody waits long for room in its
-  // queue. Logging goes on. Any thread.
+  // From now on no search or purge starts, a purge under way ends early, and the worker stops waiting for locks, so
+  // nobody waits long for room in its queue. Logging goes on. Any thread.
   void BeginClosing() { Closing = true; }
 
   // Returns when everything posted so far is committed and the worker has left. The pump must have stopped.
@@ -68,7 +68,7 @@ class CDBManager : private pt::msgqueue {
   void Run();
   void msghandler(pt::message& received) override;
 
-  void ApplyCases(const XMLElement* cases);
+  void OnCasesApplied(bool sizesChanged);
   void ApplyCasesDelta(const XMLElement& root);
 
   // True for one caller in a day, who must then purge.

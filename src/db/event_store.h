@@ -12,18 +12,23 @@ namespace quillon {
 
 // The open database as the worker's messages see it. The worker's thread alone.
 struct EventStore {
-  // Throws when a statement cannot be prepared. All three must outlive the store.
-  EventStore(database_connection& connection, DbGrowthTracker& growthTracker, const std::atomic<bool>& closing)
-      : Connection(connection), GrowthTracker(growthTracker), Closing(closing) {}
+  // Throws when a statement cannot be prepared. All four must outlive the store.
+  EventStore(database_connection& connection, DbGrowthTracker& growthTracker, const pt::msgqueue& queue,
+             const std::atomic<bool>& closing)
+      : Connection(connection), GrowthTracker(growthTracker), Queue(queue), Closing(closing) {}
+
+  // Whether the worker may go on waiting for another connection. A full queue stops the pump, and with it the commands.
+  bool MayWait() const { return !Closing && !Queue.full(); }
 
   database_connection& Connection;
   DbGrowthTracker& GrowthTracker;
+  const pt::msgqueue& Queue;
   const std::atomic<bool>& Closing;
 
   ProtectedRows Protection{Connection};
   StatementSet Statements{Connection};
   OpenLogIdTable OpenLogIds;
-  TimedDBManager Transaction{Connection, OpenLogIds, Closing};
+  TimedDBManager Transaction{Connection, OpenLogIds, [this] { return MayWait(); }};
 };
 
 enum MessageId : int {

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "host/host_link.h"
-
 namespace quillon {
 namespace {
 
@@ -32,16 +30,12 @@ constexpr const char* Indexes = R"(
 
 }  // namespace
 
-bool ValidateSchema(hx_server::sqlite::database_connection& connection) {
-  HostLog(LogProgress, "Validating database schema");
+std::optional<std::string> ValidateSchema(hx_server::sqlite::database_connection& connection) {
   for (const auto& table : Tables()) {
-    if (connection.ensure_table(table)) continue;
-    HostLog(LogSevere, "Invalid event database: %s table", table.name.c_str());
-    return false;
+    if (!connection.ensure_table(table)) return "Invalid event database: " + table.name + " table";
   }
-  if (connection.exec(Indexes) == SQLITE_OK) return true;
-  HostLog(LogSevere, "Failed to create index on Metadata table");
-  return false;
+  if (connection.exec(Indexes) != SQLITE_OK) return "Failed to create index on Metadata table";
+  return std::nullopt;
 }
 
 }  // namespace quillon

@@ -41,21 +41,32 @@ struct StatementSet {
   BindableSqlStatementBase StatementSelectMetadataForThin{Connection,
       "SELECT LogID FROM MetadataEvent WHERE NOT bookmarked_metadata(LogID) ORDER BY logid limit 1 offset ?1;"};
 
-  // Up to LogID ?1, and unless ?2 is NULL only at or before that time. A camera with a wrong clock logs old times
-  // between new ones, so age is tested row by row.
+  // The LogID that lies ?2 rows beyond the first one above ?1.
+  BindableSqlStatementBase StatementSelectForSlice{Connection,
+      "SELECT LogID FROM LoggedSources WHERE LogID>?1 ORDER BY LogID LIMIT 1 OFFSET ?2"};
+  BindableSqlStatementBase StatementSelectMetadataForSlice{Connection,
+      "SELECT LogID FROM MetadataEvent WHERE LogID>?1 ORDER BY LogID LIMIT 1 OFFSET ?2"};
+
+  // From row ?1 on, the first row whose owner lies above LogID ?2.
+  BindableSqlStatementBase StatementSelectActionsForSlice{Connection,
+      "SELECT rowid FROM LoggedActions WHERE rowid>=?1 AND SrcLogID>?2 ORDER BY rowid LIMIT 1"};
+
+  // Above LogID ?1 and up to ?2, and unless ?3 is NULL only at or before that time. A camera with a wrong clock logs
+  // old times between new ones, so age is tested row by row.
   BindableSqlStatementBase StatementDeleteSources{Connection,
-      "DELETE FROM LoggedSources WHERE LogID<=?1 AND (?2 IS NULL OR BeginTimestamp<=?2) "
+      "DELETE FROM LoggedSources WHERE LogID>?1 AND LogID<=?2 AND (?3 IS NULL OR BeginTimestamp<=?3) "
       "AND NOT bookmarked_event(LogID)"};
   BindableSqlStatementBase StatementDeleteMetadataEvents{Connection,
-      "DELETE FROM MetadataEvent WHERE LogID<=?1 AND (?2 IS NULL OR Timestamp<=?2) "
+      "DELETE FROM MetadataEvent WHERE LogID>?1 AND LogID<=?2 AND (?3 IS NULL OR Timestamp<=?3) "
       "AND NOT bookmarked_metadata(LogID)"};
 
-  // Up to LogID ?1, the rows whose owner has gone.
+  // The rows whose owner has gone: the actions up to LogID ?3, from row ?1 to before row ?2, and the pairs above LogID
+  // ?1 and up to ?2.
   BindableSqlStatementBase StatementDeleteActions{Connection,
-      "DELETE FROM LoggedActions WHERE SrcLogID<=?1 "
+      "DELETE FROM LoggedActions WHERE rowid>=?1 AND rowid<?2 AND SrcLogID<=?3 "
       "AND NOT EXISTS (SELECT 1 FROM LoggedSources WHERE LoggedSources.LogID=LoggedActions.SrcLogID)"};
   BindableSqlStatementBase StatementDeleteMetadata{Connection,
-      "DELETE FROM Metadata WHERE LogID<=?1 "
+      "DELETE FROM Metadata WHERE LogID>?1 AND LogID<=?2 "
       "AND NOT EXISTS (SELECT 1 FROM MetadataEvent WHERE MetadataEvent.LogID=Metadata.LogID)"};
   // clang-format on
 };

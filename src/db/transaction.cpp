@@ -1,21 +1,33 @@
 #include "db/transaction.h"
 
 #include <thread>
+#include <utility>
 
 #include "host/host_link.h"
 
 namespace quillon {
 
+int RetryWhileBusy(const std::function<int()>& attempt, const std::function<bool()>& keepWaiting) {
+  while (true) {
+    const auto nextAttempt = std::chrono::steady_clock::now() + BusyWait;
+    const int result = attempt();
+    if (result != SQLITE_BUSY || !keepWaiting()) return result;
+    std::this_thread::sleep_until(nextAttempt);  // Usually SQLite has spent this time waiting already.
+  }
+}
+
 TimedDBManager::TimedDBManager(database_connection& connection, OpenLogIdTable& openLogIds,
-                               const std::atomic<bool>& closing)
-    : Connection(connection), OpenLogIds(openLogIds), Closing(closing) {}
+                               std::function<bool()> mayWait)
+    : Connection(connection), OpenLogIds(openLogIds), MayWait(std::move(mayWait)) {}
 
 bool TimedDBManager::EnsureTransaction() {
   if (Open) return true;
   // With a write-ahead log it is the first write that meets another writer's lock, not the commit. Taking the lock
   // here lets us wait for it, where an insert could only fail.
   Open = ExecuteWhileBusy("begin immediate transaction");
-  if (!Open) HostLog(LogError, "Failed database operation: beginning a transaction - %s.", Connection.errmsg().c_str());
+  if (!Open && !IsFailingQuietly()) {
+    HostLog(LogError, "Failed database operation: beginning a transaction - %s.", Connection.errmsg().c_str());
+  }
   return Open;
 }
 
@@ -33,16 +45,22 @@ bool TimedDBManager::FinishTransaction() {
 }
 
 bool TimedDBManager::ExecuteWhileBusy(const char* sql) {
-  while (true) {
-    const auto nextAttempt = std::chrono::steady_clock::now() + BusyWait;
-    const int result = Connection.exec(sql);
-    if (result != SQLITE_BUSY) return result == SQLITE_OK;
-    if (Closing) {
-      Connection.busy_timeout({});  // Close must not wait anew for each message that is still queued.
-      return false;
-    }
-    std::this_thread::sleep_until(nextAttempt);  // Usually SQLite has spent this time waiting already.
+  bool waiting = false;
+  const auto keepWaiting = [&] {
+    if (RefusedWrites != 0) return false;
+    if (!std::exchange(waiting, true)) HostLog(LogError, "The event database is locked by another program. Waiting.");
+    return MayWait();
+  };
+  const int result = RetryWhileBusy([&] { return Connection.exec(sql); }, keepWaiting);
+
+  if (result == SQLITE_BUSY) {
+    ++RefusedWrites;
+    Connection.busy_timeout({});  // The messages that are still queued must not each wait anew.
+  } else if (RefusedWrites != 0) {
+    HostLog(LogError, "The event database is free again. %zu writes have failed.", std::exchange(RefusedWrites, 0));
+    Connection.busy_timeout(BusyWait);
   }
+  return result == SQLITE_OK;
 }
 
 void TimedDBManager::NoteIfDropped() {

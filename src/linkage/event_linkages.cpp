@@ -35,7 +35,7 @@ bool KeepUnloadableFile(std::int64_t now) {
   std::error_code error;
   if (!std::filesystem::exists(ConfigFileName, error)) return true;
 
-  const std::string kept = ConfigFileName + ('.' + std::to_string(now));
+  const std::string kept = ConfigFileName + UnusedSuffix({ConfigFileName}, now);
   std::filesystem::rename(ConfigFileName, kept, error);
   if (error) {
     HostLog(LogError, "Failed to keep unloadable config file %s as %s: %s", ConfigFileName, kept.c_str(),
@@ -50,11 +50,11 @@ bool KeepUnloadableFile(std::int64_t now) {
 
 CEventLinkages::CEventLinkages(hx::CEventsHelper& eventsHelper) : State{eventsHelper} {
   XMLDocument document;
-  if (LoadFileWithBackup(document, ConfigFileName) != tinyxml2::XML_SUCCESS) {
+  if (const XMLElement* root = LoadFileWithBackup(document, ConfigFileName)) {
+    Load(*root);
+  } else {
     HostLog(LogProgress, "Failed to load config and event linkages. Creating new config file with defaults.");
     if (KeepUnloadableFile(eventsHelper.Now())) SaveConfigXml();
-  } else if (const XMLElement* root = document.FirstChildElement("hxRoot")) {
-    Load(*root);
   }
 }
 
@@ -124,6 +124,8 @@ void CEventLinkages::SendConfiguration() const {
 
 void CEventLinkages::Clear() {
   const std::scoped_lock lock(Mutex);
+  if (LastSaveFailed) SaveConfigXml();
+  LastSaveFailed = false;  // A second Clear must not save what the first has left.
   State.Thresholds.Clear();
   State.Events = {};
   State.Sources = {};
@@ -169,13 +171,13 @@ void CEventLinkages::SendConfigXml() const {
   State.EventsHelper.SendXmlDocument(XmlDocumentToString(document), HostTargetConfiguration);
 }
 
-void CEventLinkages::SaveConfigXml() const {
+void CEventLinkages::SaveConfigXml() {
   if (PluginHostCallback == nullptr) return;
   XMLDocument document;
   BuildConfigXml(Audience::File, document);
-  if (const auto failure = SaveFileSafe(document, ConfigFileName)) {
-    HostLog(LogError, "Failed to save config file %s: %s", ConfigFileName, failure->c_str());
-  }
+  const std::optional<std::string> failure = SaveFileSafe(document, ConfigFileName);
+  LastSaveFailed = failure.has_value();
+  if (failure) HostLog(LogError, "Failed to save config file %s: %s", ConfigFileName, failure->c_str());
 }
 
 }  // namespace quillon

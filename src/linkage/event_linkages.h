@@ -50,7 +50,8 @@ class CEventLinkages {
 
   void SendConfiguration() const;
 
-  // Forgets the events, their waits and the known sources. The file is left alone, and nothing may save it afterwards.
+  // Saves once more if the last save failed, and then forgets the events, their waits and the known sources. Nothing
+  // may save the file afterwards.
   void Clear();
 
   // These two do not wait for the lock.
@@ -63,7 +64,7 @@ class CEventLinkages {
   void Load(const XMLElement& root);
   void BuildConfigXml(Audience audience, XMLDocument& document) const;
   void SendConfigXml() const;
-  void SaveConfigXml() const;
+  void SaveConfigXml();
 
   LinkageSettings Settings;
   WebhookConfig Webhooks;
@@ -71,6 +72,7 @@ class CEventLinkages {
   mutable std::mutex Mutex;
   LinkageState State;
   StoredElements Stored;
+  bool LastSaveFailed = false;
   XMLDocument AlarmDocument;  // kept for the sake of its memory pools
 };
 

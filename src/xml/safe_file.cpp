@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -72,16 +73,21 @@ bool SwapIn(const std::string& pending, const std::string& name) {
   return true;
 }
 
+const tinyxml2::XMLElement* LoadRoot(tinyxml2::XMLDocument& document, const std::string& name) {
+  return document.LoadFile(name.c_str()) == tinyxml2::XML_SUCCESS ? document.FirstChildElement("hxRoot") : nullptr;
+}
+
 }  // namespace
 
-tinyxml2::XMLError LoadFileWithBackup(tinyxml2::XMLDocument& document, const std::string& name) {
+const tinyxml2::XMLElement* LoadFileWithBackup(tinyxml2::XMLDocument& document, const std::string& name) {
   const std::string backup = name + ".bak";
-  if (document.LoadFile(name.c_str()) == tinyxml2::XML_SUCCESS) {
+  if (const tinyxml2::XMLElement* root = LoadRoot(document, name)) {
     unlink(backup.c_str());
-  } else if (document.LoadFile(backup.c_str()) == tinyxml2::XML_SUCCESS) {
-    std::rename(backup.c_str(), name.c_str());
+    return root;
   }
-  return document.ErrorID();
+  const tinyxml2::XMLElement* root = LoadRoot(document, backup);
+  if (root != nullptr) std::rename(backup.c_str(), name.c_str());
+  return root;
 }
 
 std::optional<std::string> SaveFileSafe(const tinyxml2::XMLDocument& document, const std::string& name) {
@@ -94,6 +100,17 @@ std::optional<std::string> SaveFileSafe(const tinyxml2::XMLDocument& document, c
   if (!failure && !SwapIn(pending, name)) failure = "xml file swap failed";
   if (failure) unlink(pending.c_str());
   return failure;
+}
+
+std::string UnusedSuffix(const std::vector<std::string>& names, std::int64_t number) {
+  for (;; ++number) {
+    std::string suffix = '.' + std::to_string(number);
+    const auto isTaken = [&](const std::string& name) {
+      std::error_code error;
+      return std::filesystem::exists(std::filesystem::symlink_status(name + suffix, error));
+    };
+    if (std::ranges::none_of(names, isTaken)) return suffix;
+  }
 }
 
 }  // namespace quillon

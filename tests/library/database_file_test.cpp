@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "library/library_test.h"
 
 namespace test {
@@ -11,6 +16,20 @@ class DatabaseFile : public LibraryTest {
     Texts names;
     for (const fs::directory_entry& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
     return names;
+  }
+
+  static void WriteOneRow(const std::string& journalMode) {
+    Database().CreateSchema();
+    Query("INSERT INTO LoggedSources (BeginTimestamp) VALUES (7); PRAGMA journal_mode=" + journalMode);
+  }
+
+  // After a start that failed.
+  void ExpectOnlyTheReason(const std::string& reason) {
+    EXPECT_EQ(Host.Stop(), (Outcome{0, -6}));
+    EXPECT_THAT(LogOf(Received, 100),
+                Contains("100 Low level database engine error when opening database connection - " + reason));
+    EXPECT_EQ(Received.Count("Invalid") + Received.Count("Renaming"), 0);
+    Received.Clear();
   }
 };
 
@@ -62,6 +81,78 @@ TEST_F(DatabaseFile, OneWithAnotherSchemaIsMovedAsideWithItsCompanions) {
   Start();
   EXPECT_THAT(LogOf(Received), Contains("100 Invalid event database: Metadata table"));
   EXPECT_THAT(Files(), Contains(MatchesRegex(R"(quillon\.db(-wal|-shm)?\.[0-9]+)")).Times(3));
+}
+
+TEST_F(DatabaseFile, OneThatIsForbiddenToUsIsMovedAside) {
+  WriteOneRow("wal");
+  fs::permissions("quillon.db", fs::perms::none);
+  fs::permissions(".", fs::perms::all);
+  const int user = setfsuid(65534);  // Root may open anything. For others this changes nothing.
+  const bool canReachFolder = faccessat(AT_FDCWD, fs::current_path().c_str(), W_OK, AT_EACCESS) == 0;
+  if (canReachFolder) Start();
+  setfsuid(static_cast<uid_t>(user));
+  if (!canReachFolder) GTEST_SKIP() << "The temporary folder is closed to other users.";
+  EXPECT_EQ(Received.Count("Creating new event database"), 1);
+}
+
+TEST_F(DatabaseFile, MovingAsideReplacesNothingAndTakesRegularFilesOnly) {
+  const std::array names = {"quillon.db", "quillon.db-wal", "quillon.db-shm"};
+  for (std::size_t second = 0; second < 300; ++second) {
+    WriteFile(Fill("{}.{}", names[second % 3], Now + static_cast<int>(second)), "earlier");
+  }
+  WriteFile("quillon.db", "first");
+  Start();
+  EXPECT_EQ(ReadFile(Fill("quillon.db.{}", Now + 300)), "first");
+  Host.Stop();
+
+  WriteFile("quillon.db", "second");
+  mkfifo("quillon.db-shm", S_IRWXU);
+  Host.Start();
+  EXPECT_EQ(ReadFile(Fill("quillon.db.{}", Now + 301)), "second");
+  EXPECT_FALSE(fs::exists(Fill("quillon.db-shm.{}", Now + 301)));
+}
+
+TEST_F(DatabaseFile, AFullDiskLeavesAValidOneWhereItIs) {
+  for (const char* journalMode : {"wal", "delete"}) {
+    fs::remove("quillon.db");
+    WriteOneRow(journalMode);
+    {
+      const FullDisk disk(5000);
+      EXPECT_FALSE(Host.Start());
+      ExpectOnlyTheReason("disk I/O error");
+    }
+    Start();
+    Host.Stop();
+    EXPECT_THAT(Query("SELECT BeginTimestamp FROM LoggedSources"), ElementsAre("7"));
+  }
+}
+
+TEST_F(DatabaseFile, ALackOfDescriptorsLeavesAValidOneWhereItIs) {
+  Start();  // UBSan needs descriptors too when it first meets a type, so it meets them all here.
+  Host.Stop();
+  std::optional<ResourceLimit> limit;
+  Received.Observe([&](const Message& message) {
+    if (message.Text.starts_with("Opening/creating")) limit.emplace(RLIMIT_NOFILE, 0);
+    if (message.Text.starts_with("Low level") || message.Text.starts_with("Renaming")) limit.reset();
+  });
+  EXPECT_FALSE(Host.Start());
+  ExpectOnlyTheReason("unable to open database file");
+}
+
+TEST_F(DatabaseFile, ALockIsWaitedForUntilItGoesOrClosingBegins) {
+  WriteOneRow("delete");
+  const Database other;
+  other.Run("BEGIN EXCLUSIVE");
+  Host.Load();
+  Host.StartWorker();
+  ASSERT_TRUE(Received.WaitFor("Validating"));
+  ExpectOnlyTheReason("database is locked");
+
+  auto start = std::async(std::launch::async, [&] { return Host.Start(); });
+  EXPECT_EQ(start.wait_for(std::chrono::milliseconds(1500)), std::future_status::timeout);
+  other.Run("COMMIT");
+  EXPECT_TRUE(start.get());
+  EXPECT_THAT(Query("SELECT BeginTimestamp FROM LoggedSources"), ElementsAre("7"));
 }
 
 TEST_F(DatabaseFile, ADirectoryIsNeverMoved) {

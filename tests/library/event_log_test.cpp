@@ -75,14 +75,39 @@ TEST_F(EventLog, WhenSqliteDropsTheTransactionNoEndLandsInAnotherRow) {
   EXPECT_EQ(Received.Count("the active transaction was rolled back"), 1);
 }
 
+TEST_F(EventLog, ALockDelaysRowsWhileTheQueueHasRoomAndNeverStopsTheCommands) {
+  WriteConfiguration(LoggedDoors(2));
+  Start();
+  const Database blocker;
+  const std::string waiting = "75 The event database is locked by another program. Waiting.";
+  blocker.Run("BEGIN IMMEDIATE");
+  for (int count = 0; count < 12'000; ++count) Host.Alarm(DoorAlarm(1, count % 2 == 0, Now));
+  ASSERT_TRUE(Received.WaitFor("<Output Number=\"1\" Time", 12'000));
+  EXPECT_THAT(LogOf(Received, 50),
+              ElementsAre(waiting, "75 Failed database operation: beginning a transaction - database is locked.",
+                          "75 Error: Failed to create a log source. Continuing."));
+
+  blocker.Run("COMMIT");
+  Host.Alarm(DoorAlarm(2, true, 10));
+  ASSERT_TRUE(Becomes("SELECT count(*) FROM LoggedSources WHERE SrcInputNumber=2", 1));
+  EXPECT_EQ(Received.Count("The event database is free again."), 1);
+
+  Received.Clear();
+  blocker.Run("BEGIN IMMEDIATE");
+  Host.Alarm(DoorAlarm(2, false, 11));
+  ASSERT_TRUE(Received.WaitFor("Waiting."));
+  blocker.Run("COMMIT");
+  EXPECT_TRUE(Becomes("SELECT count(*) FROM LoggedSources WHERE EndTimestamp=11", 1));
+  EXPECT_THAT(LogOf(Received, 50), ElementsAre(waiting));
+}
+
 TEST_F(EventLog, CloseDoesNotWaitForALockThatIsNeverReleased) {
   WriteConfiguration(LoggedDoors(1));
   Start();
   const Database blocker;
   blocker.Run("BEGIN IMMEDIATE");
-  for (int count = 0; count < 5100; ++count) Host.Alarm(DoorAlarm(1, count % 2 == 0, Now));
-  ASSERT_TRUE(Received.WaitFor("Triggered", 5001));  // The queue is full, and the pump is about to wait for it.
-  Host.Stop();
+  for (int count = 0; count < 1000; ++count) Host.Alarm(DoorAlarm(1, count % 2 == 0, Now));
+  Finish();
   EXPECT_THAT(LogOf(Received), Contains("75 Failed database operation: beginning a transaction - database is locked."));
 }
 

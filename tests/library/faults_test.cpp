@@ -101,5 +101,30 @@ TEST_F(Faults, AFullDiskCostsItsOwnRowsAndNothingElse) {
               ElementsAre("1|10|11", "2|30|", "ok"));
 }
 
+TEST_F(Faults, CloseMakesGoodASaveThatFailed) {
+  WriteConfiguration(LoggedDoors(1));
+  Start();
+  {
+    const FullDisk disk(100);
+    Host.Configure("<hxRoot Delta='0'>" + Cases("late", "") + "</hxRoot>");
+    ASSERT_TRUE(Received.WaitFor("Failed to save config file"));
+  }
+  Host.Stop();
+  EXPECT_THAT(ReadFile("quillon.xml"), AllOf(HasSubstr("<Case ID=\"late\""), HasSubstr("<Event ID=\"1\"")));
+}
+
+TEST_F(Faults, WhenThatFailsTooUnloadDoesNotSaveTheClearedConfiguration) {
+  WriteConfiguration(LoggedDoors(1));
+  Start();
+  {
+    const FullDisk disk(100);
+    Host.Configure(Delta(""));
+    ASSERT_TRUE(Received.WaitFor("Failed to save config file"));
+    Host.Plugin.Close();
+  }
+  Host.Stop();
+  EXPECT_THAT(ReadFile("quillon.xml"), HasSubstr("<Event "));
+}
+
 }  // namespace
 }  // namespace test

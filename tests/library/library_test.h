@@ -56,6 +56,17 @@ class LibraryTest : public Test {
     EXPECT_EQ(Host.Stop(), Done);
   }
 
+  // Calls Close on another thread, and returns once searches go unanswered. What was received until then is cleared.
+  std::future<Outcome> BeginClose() {
+    auto close = std::async(std::launch::async, [this] { return Host.Plugin.Close(); });
+    EXPECT_TRUE(Eventually([&] {
+      Received.Clear();
+      Host.Search(Search(0, 1, ""));
+      return Received.Texts(Channel::Reply).empty();
+    }));
+    return close;
+  }
+
   static Texts Query(const std::string& sql) { return Database().Run(sql); }
   static bool Becomes(const std::string& sql, std::int64_t value) {
     const Database database;

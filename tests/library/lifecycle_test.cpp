@@ -166,12 +166,7 @@ TEST_F(Lifecycle, CloseFinishesTheBatchInHandAndLeavesTheRest) {
   ASSERT_TRUE(Received.WaitFor("<Output Number=\"1\" Time"));
   Host.Alarm(DoorAlarm(3, true, Now));
 
-  auto close = std::async(std::launch::async, [&] { return Host.Plugin.Close(); });
-  EXPECT_TRUE(Eventually([&] {  // Searches go unanswered once closing has begun.
-    Received.Clear();
-    Host.Search(Search(0, 1, ""));
-    return Received.Texts(Channel::Reply).empty();
-  }));
+  auto close = BeginClose();
   EXPECT_EQ(close.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
   pump.Open();
   EXPECT_EQ(close.get(), Done);

@@ -47,7 +47,7 @@ class Retention : public LibraryTest {
   Texts DaysLeft() const {
     const Texts events = Query(Fill("SELECT ({}-BeginTimestamp)/86400 FROM LoggedSources", Now));
     EXPECT_TRUE(events == Query(Fill("SELECT ({}-Timestamp)/86400 FROM MetadataEvent WHERE SourceID!=196866", Now)));
-    EXPECT_TRUE(Query("SELECT LogID FROM LoggedSources") == Query("SELECT SrcLogID FROM LoggedActions"));
+    EXPECT_TRUE(Query("SELECT LogID FROM LoggedSources") == Query("SELECT SrcLogID FROM LoggedActions ORDER BY 1"));
     EXPECT_TRUE(Query("SELECT LogID FROM MetadataEvent ORDER BY LogID") == Query("SELECT LogID FROM Metadata"));
     return events;
   }
@@ -58,7 +58,15 @@ class Retention : public LibraryTest {
     return reports;
   }
 
+  // Notes the size of the write-ahead log at each of the two lines that end a step of a purge.
+  void WatchLogSizes() {
+    Received.Observe([this](const Message& message) {
+      if (message.Text.ends_with(" complete")) LogSizes.push_back(fs::file_size("quillon.db-wal"));
+    });
+  }
+
   int Markers = 0;
+  std::vector<std::uintmax_t> LogSizes;
 };
 
 TEST_F(Retention, OldRowsGoAndYoungOnesStayInWhateverOrderTheyWereLogged) {
@@ -183,6 +191,112 @@ TEST_F(Retention, ABookmarkThatArrivesDuringAPurgeIsHonouredByItsThinning) {
   worker.Open();
   WaitForWorker();
   EXPECT_THAT(DaysLeft(), SizeIs(20));
+}
+
+TEST_F(Retention, ABookmarkThatArrivesWhileTheProtectionIsWorkedOutKeepsItsRows) {
+  Log("VALUES (9,50), (8,45), (1,40)");
+  Start();
+  const std::string first = Covering("a", 60, 0, Rule(9));
+  SendCases(Cases("c", first));
+  ASSERT_TRUE(Received.WaitFor("SizeKB"));
+  Received.Clear();
+  Gate worker(Received, "Successfully bookmarked");
+  Host.Configure(Delta("", "MaximumLogAge='30'"));
+  ASSERT_TRUE(Received.WaitFor("Successfully bookmarked"));
+  SendCases(Cases("c", first + Covering("b", 60, 0, Rule(8))));
+  WaitForPump();
+  worker.Open();
+  WaitForWorker();
+  EXPECT_THAT(DaysLeft(), ElementsAre("50", "45"));
+}
+
+TEST_F(Retention, BookmarksThatNeverStopChangingLetNoDeletionThroughAndEndThePurge) {
+  Log("VALUES (1,40)");
+  Start();
+  int day = 1;
+  SendCases(Cases("c", Covering("b", day, 0, Rule(9))));
+  ASSERT_TRUE(Received.WaitFor("SizeKB"));
+  Received.Observe([&](const Message& message) {
+    if (!message.Text.starts_with("Successfully bookmarked 0 events") || Received.Count("vacuum") != 0) return;
+    SendCases(Cases("c", Covering("b", ++day, 0, Rule(9))));
+    WaitForPump();
+  });
+  Purge(30);
+  Host.Stop();
+  EXPECT_THAT(DaysLeft(), SizeIs(1));
+  EXPECT_THAT(LogOf(Received, 50), Contains("50 Purge cut short: the bookmarks keep changing"));
+}
+
+TEST_F(Retention, APurgeOfManySlicesIsReportedOnceAndGivesBackTheRoomOfItsLog) {
+  Log(WithNumbers(12'010) + "SELECT 1, CASE WHEN i%1201=600 THEN 1 ELSE 40 END FROM n");
+  Query("UPDATE LoggedActions SET rowid=20000 WHERE rowid=1; UPDATE LoggedActions SET rowid=1 WHERE rowid=11000");
+  WatchLogSizes();
+  Start();
+  Purge(30);
+  EXPECT_THAT(DaysLeft(), SizeIs(10));
+  EXPECT_THAT(LogSizes, ElementsAre(0, 0));
+  EXPECT_THAT(LogOf(Received), IsSupersetOf({"25 Purged 12000 expired event logs (12000 corresponding targets).",
+                                             "25 Purged 12000 expired metadata events (12000 data entries)."}));
+  EXPECT_EQ(Received.Count("Purged"), 2);
+}
+
+TEST_F(Retention, ASliceThatFailsLeavesThoseBeforeItDeleted) {
+  Log(WithNumbers(12'000) + "SELECT 1, 40 FROM n");
+  Query("CREATE TRIGGER t BEFORE DELETE ON Metadata WHEN old.LogID=6000011000 BEGIN SELECT RAISE(ABORT, 'no'); END");
+  WatchLogSizes();
+  Start();
+  Purge(30);
+  EXPECT_THAT(DaysLeft(), SizeIs(2000));
+  EXPECT_THAT(LogSizes, ElementsAre(0, 0));
+  EXPECT_THAT(LogOf(Received), Contains("25 Purged 10000 expired event logs (10000 corresponding targets)."));
+}
+
+TEST_F(Retention, AReaderDoesNotHoldUpAPurgeAndTheLogShrinksWhenItHasGone) {
+  constexpr std::uintmax_t UsualLog = 4 << 20;
+  Log(WithNumbers(50'000) + "SELECT 1, CASE WHEN i<=100 THEN 40 ELSE 1 END FROM n");
+  Start();
+  const Database reader;
+  reader.Run("BEGIN; SELECT count(*) FROM LoggedSources");
+  Purge(30);
+  EXPECT_EQ(DaysLeft().size(), 49'900);
+  EXPECT_GT(fs::file_size("quillon.db-wal"), UsualLog);
+  reader.Run("COMMIT");
+  EXPECT_TRUE(Eventually([&] {
+    WaitForWorker();
+    return fs::file_size("quillon.db-wal") <= UsualLog;
+  }));
+}
+
+TEST_F(Retention, CloseEndsTheWorkOnBookmarksAndWhatAPurgeWouldDoAfterIt) {
+  Log("VALUES (1,40)");
+  for (const bool purging : {false, true}) {
+    Received.Clear();
+    Start();  // The second time it finds the cases stored.
+    if (purging) {
+      ASSERT_TRUE(Received.WaitFor("SizeKB"));
+      Received.Clear();
+    }
+    Gate worker(Received, "event metadata for bookmark");
+    SendCases(Cases("c", Covering("a", 2, 1, Rule(9)) + Covering("b", 2, 1, Rule(9))));
+    if (purging) Host.Configure(Delta("", "MaximumLogAge='30'"));
+    ASSERT_TRUE(Received.WaitFor("event metadata for bookmark"));
+    auto close = BeginClose();
+    worker.Open();
+    close.wait();
+    Host.Stop();
+    EXPECT_THAT(LogOf(Received), Each("25 Purge complete"));
+    EXPECT_THAT(DaysLeft(), SizeIs(1));
+  }
+}
+
+TEST_F(Retention, ThinningFindsTheFileBehindAChainOfLinks) {
+  Log(WithNumbers(20) + "SELECT 1, i FROM n");
+  fs::rename("quillon.db", "real.db");
+  fs::create_symlink("real.db", "link.db");
+  fs::create_symlink("link.db", "quillon.db");
+  Start();
+  Purge(100, "MinimumFreeBytes='1e300'");
+  EXPECT_THAT(DaysLeft(), SizeIs(Lt(20)));
 }
 
 TEST_F(Retention, APurgeThatFailsHalfwayDeletesNothing) {

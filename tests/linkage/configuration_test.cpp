@@ -64,13 +64,16 @@ TEST_F(Configurations, ExtremeSettingsNeverBecomeSmallOnes) {
   }
 }
 
-TEST_F(Configurations, ADamagedFileIsKeptBeforeTheDefaultsAreWritten) {
-  WriteFile("quillon.xml", "<hxRoot><Eve");
-  Restart();
-  const std::string kept = Fill("quillon.xml.{}", Sunday);
-  EXPECT_EQ(ReadFile(kept), "<hxRoot><Eve");
-  EXPECT_THAT(LogOf(Host, 75), ElementsAre(HasSubstr(kept)));
-  EXPECT_THAT(ReadFile("quillon.xml"), HasSubstr("MaximumLogAge"));
+TEST_F(Configurations, EachDamagedFileIsKeptBeforeTheDefaultsAreWritten) {
+  std::int64_t number = Sunday;  // The clock stands still.
+  for (const std::string damaged : {"<hxRoot><Eve", "<hxroot><Events/></hxroot>"}) {
+    WriteFile("quillon.xml", damaged);
+    Restart();
+    const std::string kept = Fill("quillon.xml.{}", number++);
+    EXPECT_EQ(ReadFile(kept), damaged);
+    EXPECT_THAT(LogOf(Host, 75), ElementsAre(HasSubstr(kept)));
+    EXPECT_THAT(ReadFile("quillon.xml"), HasSubstr("MaximumLogAge"));
+  }
 }
 
 }  // namespace

@@ -33,22 +33,30 @@ inline std::vector<std::string> LogOf(const standin::Recorder& host, std::uint64
   return lines;
 }
 
+// Lowers a limit of this process for as long as it lives.
+class ResourceLimit {
+ public:
+  ResourceLimit(int resource, rlim_t value) : Resource(resource) {
+    getrlimit(Resource, &Previous);
+    const rlimit limit{value, Previous.rlim_max};
+    setrlimit(Resource, &limit);
+  }
+  ~ResourceLimit() { setrlimit(Resource, &Previous); }
+
+ private:
+  int Resource;
+  rlimit Previous{};
+};
+
 // While it lives, no write of this process reaches beyond that many bytes of a file.
 class FullDisk {
  public:
-  explicit FullDisk(rlim_t bytes) : PreviousHandler(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &Previous);
-    const rlimit limit{bytes, Previous.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &Previous);
-    std::signal(SIGXFSZ, PreviousHandler);
-  }
+  explicit FullDisk(rlim_t bytes) : Limit(RLIMIT_FSIZE, bytes) {}
+  ~FullDisk() { std::signal(SIGXFSZ, PreviousHandler); }
 
  private:
-  void (*PreviousHandler)(int);
-  rlimit Previous{};
+  void (*PreviousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ResourceLimit Limit;
 };
 
 }  // namespace test

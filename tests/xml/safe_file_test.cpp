@@ -44,15 +44,16 @@ class SafeFile : public UnitTest {
  protected:
   ~SafeFile() override { BeforeStep = nullptr; }
 
-  static std::optional<std::string> Save(const std::string& rootName) {
+  static std::optional<std::string> Save(const std::string& content) {
     XMLDocument document;
-    XmlAppendChild(document, rootName.c_str());
+    XmlAppendChild(document, "hxRoot").SetText(content.c_str());
     return SaveFileSafe(document, "f");
   }
 
   static std::string Load(const std::string& name = "f") {
     XMLDocument document;
-    return LoadFileWithBackup(document, name) == tinyxml2::XML_SUCCESS ? document.RootElement()->Name() : "nothing";
+    const XMLElement* root = LoadFileWithBackup(document, name);
+    return root != nullptr ? root->GetText() : "nothing";
   }
 
   static Texts Files() {
@@ -66,7 +67,7 @@ TEST_F(SafeFile, TheFileIsPrivateAndEndsWithAZeroByte) {
   WriteFile("f.pending", "left by a crash, readable by all, and longer than the document");
   EXPECT_EQ(Save("new"), std::nullopt);
   EXPECT_THAT(Files(), ElementsAre("f"));
-  EXPECT_EQ(standin::ReadFile("f"), std::string("<new/>\n") + '\0');
+  EXPECT_EQ(standin::ReadFile("f"), std::string("<hxRoot>new</hxRoot>\n") + '\0');
   EXPECT_EQ(fs::status("f").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -112,9 +113,10 @@ TEST_F(SafeFile, ASaveThatFailsSaysWhyAndLeavesTheOldFile) {
 TEST_F(SafeFile, TheBackupStandsInForADamagedFileAndGoesBesideAGoodOne) {
   EXPECT_EQ(Load(), "nothing");
   EXPECT_THAT(Files(), IsEmpty());
-  for (const auto& [content, expected] : {std::pair{"<dama", "backup"}, {"<good/>", "good"}}) {
+  for (const auto& [content, expected] :
+       {std::pair{"<dama", "backup"}, {"<?xml version='1.0'?>", "backup"}, {"<hxRoot>good</hxRoot>", "good"}}) {
     WriteFile("f", content);
-    WriteFile("f.bak", "<backup/>");
+    WriteFile("f.bak", "<hxRoot>backup</hxRoot>");
     EXPECT_EQ(Load(), expected);
     EXPECT_THAT(Files(), ElementsAre("f"));
     EXPECT_EQ(Load(), expected);

@@ -16,6 +16,7 @@ struct BookmarkEntry {
   BookmarkScope Scope;
   std::vector<SourceKey> SourceKeys;  // What the resources stood for when the bookmark last changed.
   std::uint64_t SizeBytes = 0;        // as last computed
+  std::uint64_t Version = 0;          // of the set, when the bookmark last changed
 };
 
 // By bookmark ID.

@@ -1,5 +1,6 @@
 #include "db/bookmarks/bookmark_events.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -29,15 +30,13 @@ std::optional<SourceKey> KeyOf(const quillon::BookmarkResource& resource, quillo
 
 bool CBookmarkEvents::ApplyCases(const quillon::XMLElement* cases) {
   const std::scoped_lock lock(Mutex);
-  if (cases != nullptr) {
-    SeenIds.clear();
-    for (const quillon::XMLElement& element : quillon::XmlChildren(*cases, "Case")) {
-      if (const char* id = element.Attribute("ID")) ParseBookmarks(element, id, quillon::BookmarkGroupEvents, *this);
-    }
-    Prune();
-  }
-  if (Changed || Version == 0) ++Version;
-  return Changed;
+  return Apply(cases);
+}
+
+bool CBookmarkEvents::SaveAndApplyCases(const quillon::XMLElement& cases) {
+  const std::scoped_lock lock(Mutex);
+  Linkages.ReplaceCases(cases);
+  return Apply(&cases);
 }
 
 void CBookmarkEvents::ReportIfDue() {
@@ -45,9 +44,12 @@ void CBookmarkEvents::ReportIfDue() {
   if (std::exchange(ReportDue, false) && !Bookmarks.empty()) ReportBookmarkSizes(Bookmarks);
 }
 
-BookmarkMap CBookmarkEvents::Snapshot() const {
+BookmarkMap CBookmarkEvents::ChangedSince(std::uint64_t version) const {
   const std::scoped_lock lock(Mutex);
-  return Bookmarks;
+  BookmarkMap changed;
+  std::ranges::copy_if(Bookmarks, std::inserter(changed, changed.end()),
+                       [&](const auto& bookmark) { return bookmark.second.Version > version; });
+  return changed;
 }
 
 BookmarkMap CBookmarkEvents::BeginUpdate() {
@@ -65,6 +67,18 @@ void CBookmarkEvents::StoreSizes(const BookmarkMap& computed) {
   }
 }
 
+bool CBookmarkEvents::Apply(const quillon::XMLElement* cases) {
+  if (cases != nullptr) {
+    SeenIds.clear();
+    for (const quillon::XMLElement& element : quillon::XmlChildren(*cases, "Case")) {
+      if (const char* id = element.Attribute("ID")) ParseBookmarks(element, id, quillon::BookmarkGroupEvents, *this);
+    }
+    Prune();
+  }
+  if (Version == 0) ++Version;
+  return Changed;
+}
+
 void CBookmarkEvents::OnBookmark(const quillon::BookmarkRecord& record) {
   const std::string& id = *SeenIds.emplace(record.ID).first;
   if (record.Deleted) {
@@ -76,6 +90,7 @@ void CBookmarkEvents::OnBookmark(const quillon::BookmarkRecord& record) {
   quillon::BookmarkEntry& entry = position->second;
   if (isNew || BookmarkChanged(entry.Scope, record.Scope)) {
     Changed |= !entry.Scope.Resources.empty() || !record.Scope.Resources.empty();
+    entry.Version = ++Version;
     entry.Scope = record.Scope;
     entry.SourceKeys.clear();
     for (const quillon::BookmarkResource& resource : record.Scope.Resources) {

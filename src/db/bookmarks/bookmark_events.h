@@ -19,16 +19,29 @@ class CBookmarkEvents : private BookmarkResources {
   // Replaces the set with the bookmarks of a Cases element; null leaves it as it is. True when sizes must be computed.
   bool ApplyCases(const quillon::XMLElement* cases);
 
+  // The same for new cases. They are saved first, so that a crash cannot take back a bookmark whose size the host has
+  // been told, and under the same lock, so that no purge commits between the two.
+  bool SaveAndApplyCases(const quillon::XMLElement& cases);
+
   // Until the first ApplyCases an empty set does not mean that nothing is bookmarked.
   bool HasReceivedCases() const { return Version != 0; }
 
-  // Rises with the first ApplyCases, and with each that may have changed what is covered.
+  // Rises with the first ApplyCases, and with each bookmark that is new or changed.
   std::uint64_t CasesVersion() const { return Version; }
+
+  // Runs the work unless the set has left that version, and lets no cases in meanwhile. The pump may wait for it.
+  template <typename Work>
+  bool RunIfStillAt(std::uint64_t version, const Work& work) const {
+    const std::scoped_lock lock(Mutex);
+    if (version != Version) return false;
+    work();
+    return true;
+  }
 
   // Sends the stored sizes if a bookmark has moved to another case since the last report.
   void ReportIfDue();
 
-  quillon::BookmarkMap Snapshot() const;
+  quillon::BookmarkMap ChangedSince(std::uint64_t version) const;
 
   // A snapshot for a caller who will compute and report the sizes, and then hand them back.
   quillon::BookmarkMap BeginUpdate();
@@ -37,6 +50,7 @@ class CBookmarkEvents : private BookmarkResources {
   void StoreSizes(const quillon::BookmarkMap& computed);
 
  private:
+  bool Apply(const quillon::XMLElement* cases);
   void OnBookmark(const quillon::BookmarkRecord& record) override;
   void Prune();
   quillon::BookmarkMap::iterator Remove(quillon::BookmarkMap::iterator entry);

@@ -6,6 +6,7 @@ void EventMsgBmUpdate::Execute(EventStore& store) {
   store.Transaction.FinishTransaction();  // Only rows that are there to stay are counted.
   BookmarkMap bookmarks = BookmarkEvents.BeginUpdate();
   for (auto& [bookmarkId, entry] : bookmarks) {
+    if (store.Closing) return;
     entry.SizeBytes = QueryBookmarkedEvents(entry, store.Connection).SizeBytes;
     entry.SizeBytes += QueryBookmarkedMetadata(entry, store.Connection).SizeBytes;
   }

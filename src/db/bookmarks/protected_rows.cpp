@@ -81,12 +81,9 @@ ProtectedRows::ProtectedRows(database_connection& connection) : Connection(conne
   }
 }
 
-bool ProtectedRows::Determine(const BookmarkMap& bookmarks) {
-  Forget();
-  return std::ranges::all_of(bookmarks, [this](const auto& bookmark) {
-    return Events.Add(QueryBookmarkedEvents(bookmark.second, Connection)) &&
-           Metadata.Add(QueryBookmarkedMetadata(bookmark.second, Connection));
-  });
+bool ProtectedRows::Add(const BookmarkEntry& entry) {
+  return Events.Add(QueryBookmarkedEvents(entry, Connection)) &&
+         Metadata.Add(QueryBookmarkedMetadata(entry, Connection));
 }
 
 void ProtectedRows::Forget() {

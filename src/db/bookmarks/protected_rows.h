@@ -28,8 +28,8 @@ class ProtectedRows {
   ProtectedRows(const ProtectedRows&) = delete;
   ProtectedRows& operator=(const ProtectedRows&) = delete;
 
-  // Finds the rows that the bookmarks cover now. False when some may be missing.
-  bool Determine(const BookmarkMap& bookmarks);
+  // Adds the rows that the bookmark covers now. False when some may be missing.
+  bool Add(const BookmarkEntry& entry);
 
   // Frees the lists. They go stale with the next row that is logged.
   void Forget();

@@ -8,6 +8,11 @@ void msgqueue::post(std::unique_ptr<message> posted) { insert(std::move(posted),
 
 void msgqueue::posturgent(std::unique_ptr<message> posted) { insert(std::move(posted), true); }
 
+bool msgqueue::full() const {
+  const std::scoped_lock lock(mutex_);
+  return messages_.size() >= limit_;
+}
+
 void msgqueue::close() {
   const std::scoped_lock lock(mutex_);
   closed_ = true;

@@ -27,6 +27,9 @@ class msgqueue {
   void post(std::unique_ptr<message> posted);
   void posturgent(std::unique_ptr<message> posted);
 
+  // Whether a post would wait now. Any thread.
+  bool full() const;
+
   // Drops what is queued and releases the waiting posters. Any thread.
   void close();
 
@@ -50,7 +53,7 @@ class msgqueue {
   const std::size_t limit_;
   bool quit_ = false;  // the handler's alone
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable has_room_;
   std::condition_variable has_message_;
   std::deque<std::unique_ptr<message>> messages_;

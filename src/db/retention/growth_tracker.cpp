@@ -27,7 +27,7 @@ DiskUsage MeasureDiskUsage(const std::string& databasePath, hx::IDatabaseConnect
   const std::filesystem::path path = std::filesystem::absolute(databasePath);
   return {.FreeBytes = std::filesystem::space(path.parent_path()).free,
           .DatabaseBytes = static_cast<std::uint64_t>(pages.PageCount * pageSize),
-          .LogBytes = std::filesystem::file_size(path.string() + "-wal"),
+          .FileBytes = std::filesystem::file_size(path) + std::filesystem::file_size(path.string() + "-wal"),
           .PageSize = pageSize,
           .FreelistCount = pages.FreelistCount};
 }
@@ -75,10 +75,11 @@ bool DbGrowthTracker::NeedsThinning(const DiskUsage& usage, std::uint64_t minimu
   const std::int64_t pagesNeeded = DailyPagesMean() - usage.FreelistCount + 1;
   if (pagesNeeded < 0) return false;
 
-  const std::uint64_t margin = usage.DatabaseBytes - std::min(usage.LogBytes, usage.DatabaseBytes);
-  const std::uint64_t needed = static_cast<std::uint64_t>(pagesNeeded * usage.PageSize) + margin;
+  // What the files take beyond the database comes back with the next checkpoint, so no row must go for it.
+  const std::uint64_t free = usage.FreeBytes + usage.FileBytes - std::min(usage.DatabaseBytes, usage.FileBytes);
+  const std::uint64_t needed = static_cast<std::uint64_t>(pagesNeeded * usage.PageSize) + usage.DatabaseBytes;
   // The minimum may be the largest number there is, so nothing is added to it.
-  return usage.FreeBytes <= needed || usage.FreeBytes - needed <= minimumFreeBytes;
+  return free <= needed || free - needed <= minimumFreeBytes;
 }
 
 DbGrowthTracker::TableGrowth& DbGrowthTracker::Table(std::string_view name) {

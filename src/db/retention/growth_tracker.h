@@ -30,12 +30,13 @@ class RollingMean {
 struct DiskUsage {
   std::uint64_t FreeBytes = 0;  // of the whole file system, the part reserved for root included
   std::uint64_t DatabaseBytes = 0;
-  std::uint64_t LogBytes = 0;  // the write-ahead log
+  std::uint64_t FileBytes = 0;  // the file and its write-ahead log together
   std::int64_t PageSize = 0;
   std::int64_t FreelistCount = 0;
 };
 
-// Throws when the connection reports no pages, or when the file system cannot be asked.
+// The path is that of the file itself, not of a link to it. Throws when the connection reports no pages, or when the
+// file system cannot be asked.
 DiskUsage MeasureDiskUsage(const std::string& databasePath, hx::IDatabaseConnection& connection);
 
 // Knows how much the database grows in a day, without ever scanning it. A day lasts from one purge to the next.

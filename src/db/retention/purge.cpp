@@ -5,19 +5,16 @@
 #include <stdexcept>
 
 #include "db/retention/expired_files.h"
+#include "db/retention/sliced_deletion.h"
 #include "db/schema.h"
 #include "host/host_link.h"
 
 namespace quillon {
 namespace {
 
-// The highest LogID to delete in each of the two numbered tables; 0 leaves a table alone.
-struct Bounds {
-  LogId Sources = 0;
-  LogId Metadata = 0;
-
-  bool Any() const { return Sources != 0 || Metadata != 0; }
-};
+// Logging stands still during a purge, so neither searches nor cases may keep one from ending.
+constexpr int MaxWaitsForReaders = 5;
+constexpr int MaxAttemptsAtOneSlice = 10;
 
 // The deletions of one purge.
 class RowPurger {
@@ -53,76 +50,102 @@ class RowPurger {
                           Select(Statements.StatementSelectMetadataForThin, metadataRows)};
       if (bounds.Any() && DeleteUpTo(bounds, std::nullopt)) return true;
     }
+    if (Store.Closing) return false;
     HostLog(LogWarning, "No more records found for thinning in the database.  Unable to thin further");
     return false;
   }
 
+  void Vacuum() {
+    HostLog(LogProgress, "Cleaning database (vacuum)");
+    if (Store.Connection.exec("VACUUM;") != SQLITE_OK) HostLog(LogWarning, "Executing vacuum failed");
+    TruncateLog();
+    HostLog(LogProgress, "Database vacuum complete");
+  }
+
  private:
+  enum class SliceResult { Committed, Overtaken, Stopped };
+
   static LogId Select(BindableSqlStatementBase& query, std::int64_t parameter) {
     return query.Bind(parameter).StepAndCount().value_or(0);
   }
 
   // Rows logged since a bookmark last changed may lie in its range, so each purge works the protection out anew. It
-  // does so again only for cases that arrive while it runs.
+  // then adds the bookmarks that arrive while it runs.
   bool MayDelete() {
     const std::uint64_t version = Bookmarks.CasesVersion();
-    if (std::exchange(ProtectedVersion, version) != version) {
-      ProtectionComplete = Store.Protection.Determine(Bookmarks.Snapshot());
-    }
-    return ProtectionComplete;
-  }
-
-  std::int64_t Delete(BindableSqlStatementBase& statement) const {
-    const std::optional<std::int64_t> count = statement.StepAndCount();
-    if (!count) throw std::runtime_error(Store.Connection.errmsg());
-    return *count;
-  }
-
-  // True when any event or metadata event is gone for good.
-  bool DeleteUpTo(Bounds bounds, std::optional<std::int64_t> cutOff) {
-    if (!Store.Transaction.EnsureTransaction()) return false;
-    std::int64_t deleted = 0;
-    try {
-      if (MayDelete()) {  // only now, since the wait for the lock may have been long
-        const std::int64_t events = DeleteEvents(bounds.Sources, cutOff);
-        deleted = events + DeleteMetadata(bounds.Metadata, cutOff);
+    if (version != ProtectedVersion) {
+      for (const auto& [id, entry] : Bookmarks.ChangedSince(ProtectedVersion)) {
+        if (Store.Closing || !Store.Protection.Add(entry)) return false;
       }
+      ProtectedVersion = version;
+    }
+    return ProtectedVersion != 0 && !Store.Closing;
+  }
+
+  // True when it got to the bounds, and any event or metadata event is gone for good.
+  bool DeleteUpTo(Bounds bounds, std::optional<std::int64_t> cutOff) {
+    if (!MayDelete()) return false;
+    SlicedDeletion deletion(bounds, cutOff);
+    int overtaken = 0;
+    while (!deletion.IsDone() && overtaken < MaxAttemptsAtOneSlice) {
+      const SliceResult result = DeleteSlice(deletion);
+      if (result == SliceResult::Stopped) break;
+      overtaken = result == SliceResult::Overtaken ? overtaken + 1 : 0;
+    }
+    if (overtaken == MaxAttemptsAtOneSlice) HostLog(LogWarning, "Purge cut short: the bookmarks keep changing");
+    TruncateLog();
+    deletion.LogTotals();
+    return deletion.IsDone() && deletion.DeletedAny();
+  }
+
+  // A slice is rolled back when a bookmark has overtaken its protection. Only one that is committed counts.
+  SliceResult DeleteSlice(SlicedDeletion& deletion) {
+    Checkpoint(SQLITE_CHECKPOINT_RESTART);  // The slice then reuses the room that the last one took in the log.
+    if (!MayDelete() || !Store.Transaction.EnsureTransaction()) return SliceResult::Stopped;
+
+    SlicedDeletion advanced = deletion;
+    try {
+      advanced.DeleteSlice(Statements);
     } catch (const std::runtime_error& error) {
       HostLog(LogError, "Failed database operation: purging rows - %s.", error.what());
       Store.Transaction.Rollback();
+      return SliceResult::Stopped;
     }
-    return Store.Transaction.FinishTransaction() && deleted > 0;
+
+    bool committed = false;
+    if (!Bookmarks.RunIfStillAt(ProtectedVersion, [&] { committed = Store.Transaction.FinishTransaction(); })) {
+      Store.Transaction.Rollback();
+      return SliceResult::Overtaken;
+    }
+    if (!committed) return SliceResult::Stopped;
+    deletion = advanced;
+    return SliceResult::Committed;
   }
 
-  std::int64_t DeleteEvents(LogId bound, std::optional<std::int64_t> cutOff) {
-    if (bound == 0) return 0;
-    const std::int64_t events = Delete(Statements.StatementDeleteSources.Bind(bound, cutOff));
-    const std::int64_t actions = Delete(Statements.StatementDeleteActions.Bind(bound));
-    HostLog(LogProgress, "Purged %" PRId64 " expired event logs (%" PRId64 " corresponding targets).", events, actions);
-    return events;
+  // Gives the room of the write-ahead log back to the disk.
+  void TruncateLog() {
+    const int result = Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+    if (result == SQLITE_OK) return;
+    if (result != SQLITE_BUSY) HostLog(LogWarning, "Executing wal checkpoint failed");
+    // SQLite then cuts the log back to its usual 1000 pages as soon as it can.
+    Store.Connection.exec("PRAGMA journal_size_limit=4194304;");
   }
 
-  std::int64_t DeleteMetadata(LogId bound, std::optional<std::int64_t> cutOff) {
-    if (bound == 0) return 0;
-    const std::int64_t events = Delete(Statements.StatementDeleteMetadataEvents.Bind(bound, cutOff));
-    const std::int64_t pairs = Delete(Statements.StatementDeleteMetadata.Bind(bound));
-    HostLog(LogProgress, "Purged %" PRId64 " expired metadata events (%" PRId64 " data entries).", events, pairs);
-    return events;
+  // A search that reads an older state keeps the write-ahead log from being emptied.
+  int Checkpoint(int mode) {
+    int result = Store.Connection.checkpoint(mode, {});
+    for (; result == SQLITE_BUSY && WaitsForReaders < MaxWaitsForReaders && Store.MayWait(); ++WaitsForReaders) {
+      result = Store.Connection.checkpoint(mode, BusyWait);
+    }
+    return result;
   }
 
   EventStore& Store;
   StatementSet& Statements = Store.Statements;
   const hx::cases::CBookmarkEvents& Bookmarks;
   std::uint64_t ProtectedVersion = 0;  // Before any cases are known the protection is incomplete.
-  bool ProtectionComplete = false;
+  int WaitsForReaders = 0;
 };
-
-void Vacuum(database_connection& connection) {
-  HostLog(LogProgress, "Cleaning database (vacuum)");
-  if (connection.exec("VACUUM;") != SQLITE_OK) HostLog(LogWarning, "Executing vacuum failed");
-  if (connection.exec("PRAGMA wal_checkpoint;") != SQLITE_OK) HostLog(LogWarning, "Executing wal checkpoint failed");
-  HostLog(LogProgress, "Database vacuum complete");
-}
 
 }  // namespace
 
@@ -140,11 +163,11 @@ void EventMsgPurge::Execute(EventStore& store) {
   if (maximumLogAge != 0) rows.PurgeByAge(cutOff);
   HostLog(LogProgress, "Purge complete");
 
-  if (Order.Vacuum) Vacuum(store.Connection);
-  if (maximumLogAge != 0) DeleteExpiredDatabaseFiles(Order.DatabasePath, cutOff);
+  if (Order.Vacuum && !store.Closing) rows.Vacuum();
+  if (maximumLogAge != 0 && !store.Closing) DeleteExpiredDatabaseFiles(Order.DatabasePath, cutOff);
 
   while (!store.Closing) {
-    const DiskUsage usage = MeasureDiskUsage(Order.DatabasePath, store.Connection);
+    const DiskUsage usage = MeasureDiskUsage(store.Connection.filename(), store.Connection);
     if (!tracker.NeedsThinning(usage, minimumFreeBytes) || !rows.ThinOnce(usage.FreeBytes, minimumFreeBytes)) break;
   }
 

@@ -40,14 +40,24 @@ int database_connection::open(const std::string& path, int flags) {
 void database_connection::close() {
   handle_.reset();
   page_size_ = 0;
+  busy_timeout_ = {};
 }
 
 void database_connection::busy_timeout(std::chrono::milliseconds timeout) {
+  busy_timeout_ = timeout;
   sqlite3_busy_timeout(handle(), static_cast<int>(timeout.count()));
 }
 
 int database_connection::exec(const char* sql) {
   return handle_ != nullptr ? sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) : SQLITE_ERROR;
+}
+
+int database_connection::checkpoint(int mode, std::chrono::milliseconds timeout) {
+  const std::chrono::milliseconds usual = busy_timeout_;
+  busy_timeout(timeout);
+  const int result = sqlite3_wal_checkpoint_v2(handle(), "main", mode, nullptr, nullptr);
+  busy_timeout(usual);
+  return result;
 }
 
 bool database_connection::create_function(const char* name, int argument_count, sql_function& function) {
@@ -80,17 +90,17 @@ bool database_connection::tune() {
   return exec("PRAGMA cache_size=4096;") == SQLITE_OK;
 }
 
-bool database_connection::table_exists(const std::string& name) {
+std::optional<bool> database_connection::table_exists(const std::string& name) {
   statement query(handle());
-  return query.prepare("select count(*) from sqlite_master where type='table' and name like ?") == SQLITE_OK &&
-         query.bind_text(1, name) == SQLITE_OK && query.step() == SQLITE_ROW && query.column_int64(0) > 0;
+  const bool answered =
+      query.prepare("select count(*) from sqlite_master where type='table' and name like ?") == SQLITE_OK &&
+      query.bind_text(1, name) == SQLITE_OK && query.step() == SQLITE_ROW;
+  return answered ? std::optional(query.column_int64(0) > 0) : std::nullopt;
 }
 
 bool database_connection::ensure_table(const table_definition& table) {
-  if (!table_exists(table.name)) {
-    exec(create_table_sql(table).c_str());
-    if (!table_exists(table.name)) return false;
-  }
+  const std::optional<bool> exists = table_exists(table.name);
+  if (!exists || (!*exists && exec(create_table_sql(table).c_str()) != SQLITE_OK)) return false;
 
   statement query(handle());
   query.prepare("SELECT * FROM " + table.name + " WHERE " + std::string(table.columns.front().name) + "=0;");

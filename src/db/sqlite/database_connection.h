@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,9 +67,16 @@ class database_connection : public hx::IDatabaseConnection {
   // Runs one or more statements and discards their rows.
   int exec(const char* sql);
 
+  // Copies the write-ahead log into the database, in one of SQLite's modes. The time-out holds for this call alone.
+  int checkpoint(int mode, std::chrono::milliseconds timeout);
+
+  // The file that is open, behind every symbolic link. Its companions lie beside it.
+  std::string filename() const { return sqlite3_db_filename(handle(), "main"); }
+
   std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(handle()); }
   std::int64_t changes() const { return sqlite3_changes64(handle()); }
   bool in_transaction() const { return sqlite3_get_autocommit(handle()) == 0; }
+  int errcode() const { return sqlite3_errcode(handle()); }
   std::string errmsg() const { return sqlite3_errmsg(handle()); }
 
   // The function must outlive every statement that calls it.
@@ -84,15 +92,17 @@ class database_connection : public hx::IDatabaseConnection {
   bool tune();
 
   // Creates the table if it is missing. True when it then has exactly these columns, in order, letter case and type.
+  // When a statement fails on the way, errcode says why.
   bool ensure_table(const table_definition& table);
 
  private:
   std::int64_t pragma_number(std::string_view name);
   bool is_wal() { return pragma_text("journal_mode") == "wal"; }
-  bool table_exists(const std::string& name);
+  std::optional<bool> table_exists(const std::string& name);  // nothing when the query fails
 
   std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> handle_{nullptr, sqlite3_close_v2};
   std::int64_t page_size_ = 0;
+  std::chrono::milliseconds busy_timeout_{0};
 };
 
 }  // namespace hx_server::sqlite

@@ -87,5 +87,33 @@ TEST_F(DailyPurge, DoesNotStartOnceClosingHasBegun) {
   EXPECT_EQ(PurgesAt(2 * DayMs), 0);
 }
 
+using RunningPurge = UnitTest;
+
+TEST_F(RunningPurge, EndsWithTheSliceInWhichClosingBegins) {
+  const standin::Database log;
+  log.CreateSchema();
+  log.Run(standin::WithNumbers(12'000) + "INSERT INTO LoggedSources (BeginTimestamp) SELECT i FROM n");
+  std::atomic<bool> closing = false;
+  database_connection connection;
+  connection.open("quillon.db", SQLITE_OPEN_READWRITE);
+  const auto beginClosing = [](void* flag, int, const char*, const char*, sqlite3_int64) {
+    *static_cast<std::atomic<bool>*>(flag) = true;
+  };
+  sqlite3_update_hook(connection.handle(), beginClosing, &closing);
+
+  struct IdleQueue : pt::msgqueue {
+    using msgqueue::msgqueue;
+    void msghandler(pt::message&) override {}
+  } queue(1);
+  DbGrowthTracker tracker;
+  EventStore store(connection, tracker, queue, closing);
+  CEventLinkages linkages(Clock);
+  hx::cases::CBookmarkEvents bookmarks(linkages);
+  bookmarks.ApplyCases(nullptr);
+  EventMsgPurge({{}, "quillon.db", /*Vacuum=*/true}, bookmarks, Clock).Execute(store);
+  EXPECT_EQ(log.Number("SELECT count(*) FROM LoggedSources"), 7000);
+  EXPECT_EQ(Host.Count("vacuum"), 0);
+}
+
 }  // namespace
 }  // namespace test

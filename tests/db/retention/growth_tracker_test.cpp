@@ -40,10 +40,14 @@ TEST(Growth, ADayCountsNewAndReusedPagesAndTheFirstDoesNotCount) {
 TEST(Growth, ThinningIsNeededWhenTomorrowWouldReachTheMinimum) {
   DbGrowthTracker tracker;
   tracker.Seed("t", 1, 9);
-  DiskUsage usage{.FreeBytes = 10'000, .DatabaseBytes = 3000, .LogBytes = 1000, .PageSize = 100, .FreelistCount = 4};
+  DiskUsage usage{.FreeBytes = 10'000, .DatabaseBytes = 3000, .FileBytes = 4000, .PageSize = 100, .FreelistCount = 4};
   EXPECT_TRUE(tracker.NeedsThinning(usage, 7400));
   EXPECT_FALSE(tracker.NeedsThinning(usage, 7399));
   EXPECT_TRUE(tracker.NeedsThinning(usage, UINT64_MAX));
+  usage.FreeBytes -= 9000;
+  usage.FileBytes += 9000;  // A search keeps the write-ahead log large.
+  EXPECT_FALSE(tracker.NeedsThinning(usage, 7399));
+  usage.FileBytes = 3000;
   usage.FreeBytes = 0;
   EXPECT_TRUE(tracker.NeedsThinning(usage, 0));
   usage.FreelistCount = 11;
