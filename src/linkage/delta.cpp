@@ -112,8 +112,11 @@ bool ApplyGroupDelta(const XMLElement& events, LinkageState& state, Reaction& re
   bool anyChanged = false;
   bool anyRepeated = false;
 
-  // The events of a deleted group keep their state.
-  for (const std::uint32_t id : parsed.IdsToDelete) anyChanged |= state.Groups.Remove(id);
+  // The events of a deleted group keep their state, but not their waits.
+  for (const std::uint32_t id : parsed.IdsToDelete) {
+    anyChanged |= state.Groups.Remove(id);
+    state.DropWaitsOfGroup(id);
+  }
 
   EventTable::Selection toRestart;
   for (SourceGroup& definition : parsed.Groups) {

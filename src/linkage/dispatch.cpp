@@ -40,14 +40,15 @@ bool AlarmFlag(const EventLinkage& event, const AlarmSourceRecord& record, bool 
 }
 
 void DispatchRecord(const AlarmSourceRecord& record, std::uint32_t tick, LinkageState& state, Reaction& reaction) {
-  state.Sources.UpdateActiveSources(record, tick);
-  const bool sourceOn =
-      IsLevelSourceType(record.SourceType) ? state.Sources.HasActiveSources(record.SourceType) : record.State;
+  const bool sourceOn = state.Sources.UpdateActiveSources(record, tick);
 
   const std::vector<SourceGroup*>& groups = state.Groups.Containing(record.Origin());
   if (!groups.empty()) {
     const StateChange when{record.Time, record.Milliseconds, state.EventsHelper.TickMs()};
-    for (SourceGroup* group : groups) group->UpdateEntry(record.Origin(), sourceOn, when);
+    for (SourceGroup* group : groups) {
+      group->UpdateEntry(record.Origin(), sourceOn, when);
+      if (!state.GetGroupState(group->ID)) state.DropWaitsOfGroup(group->ID);
+    }
   }
 
   for (const auto& [position, event] : MatchEvents(record, groups, state.Events)) {

@@ -13,6 +13,10 @@ bool LinkageState::GetGroupState(std::uint32_t groupId) const {
   return group != nullptr && group->Alarm;
 }
 
+void LinkageState::DropWaitsOfGroup(std::uint32_t groupId) {
+  for (const auto& [position, event] : Events.OfGroup(groupId)) Thresholds.DropThreshold(*event);
+}
+
 std::optional<StateChange> LinkageState::EventSourceOnSince(const EventLinkage& event) const {
   if (event.SourceType() != SourceTypeGroup) return Sources.GetSourceState(event.Origin());
   if (!GetGroupState(event.GroupId())) return std::nullopt;

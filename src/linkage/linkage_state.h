@@ -27,6 +27,9 @@ struct LinkageState {
   // A group that does not exist is off.
   bool GetGroupState(std::uint32_t groupId) const;
 
+  // For a group that is off or gone, in any hour. A wait left behind would count for the group's next alarm.
+  void DropWaitsOfGroup(std::uint32_t groupId);
+
   // When the event's source or group turned on, or nothing when it is off.
   std::optional<StateChange> EventSourceOnSince(const EventLinkage& event) const;
 

@@ -2,11 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "records/alarm_source.h"
 
@@ -15,11 +13,9 @@ namespace quillon {
 // The last known state of every source that an alarm has named.
 class KnownSources {
  public:
-  // The tick is that of the alarm's arrival. An alarm that repeats the known state changes nothing.
-  void UpdateActiveSources(const AlarmSourceRecord& record, std::uint32_t tick);
-
-  // Whether any instance of the level type is on, whichever device it belongs to.
-  bool HasActiveSources(EventSourceType levelType) const;
+  // The tick is that of the alarm's arrival. An alarm that repeats the known state changes nothing. Returns whether
+  // the source is on now, which it is while any instance under its own key is.
+  bool UpdateActiveSources(const AlarmSourceRecord& record, std::uint32_t tick);
 
   // When the source turned on, or nothing when it is off. Of several instances the earliest counts.
   std::optional<StateChange> GetSourceState(const TypedSource& source) const;
@@ -30,8 +26,12 @@ class KnownSources {
     std::optional<StateChange> OnSince;
   };
 
-  std::unordered_map<TypedSource, std::map<std::string, Instance>, TypedSourceHash> SourceStates;
-  std::map<EventSourceType, std::unordered_set<std::string>> ActiveLevelSources;
+  struct Source {
+    std::unordered_map<std::string, Instance> Instances;  // Only a level type has more than one.
+    std::size_t InstancesOn = 0;
+  };
+
+  std::unordered_map<TypedSource, Source, TypedSourceHash> SourceStates;
 };
 
 }  // namespace quillon

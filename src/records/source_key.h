@@ -47,7 +47,8 @@ enum EventSourceType : std::uint32_t {
   SourceTypeRecordIdle = 34,
 };
 
-// A level type is a lasting condition with many instances, such as disks. It is on while any instance is.
+// A level type is a lasting condition with many instances, such as disks. A source of such a type is on while
+// any of its instances is.
 bool IsLevelSourceType(EventSourceType type);
 
 // What each id means depends on the source or action type. Keys order by their ids, then by their strings.

@@ -45,6 +45,25 @@ TEST_F(Dispatch, ALevelEventIsOnWhileAnyInstanceIs) {
               ElementsAre(HasSubstr("Alarm='0'"), States({0, 0})));
 }
 
+TEST_F(Dispatch, TheHealthOfOneControllerIsNotThatOfAnother) {
+  const auto health = [](int controller, const std::string& attributes = "") {
+    return Fill("<AccessDevices ID='7'><Device Number='{}'><Health {}/></Device></AccessDevices>", controller,
+                attributes);
+  };
+  Configure(Delta(Event("Log='1'", health(1)) + Event("Log='1'", health(2)) + GroupOf(1, true, {health(2)}) +
+                  Event("Log='1'", Group(1))));
+  const auto report = [&](int controller, const char* part, bool fault) {
+    Alarm(Root(health(controller, Fill("NativeId='{}' Alarm='{}' Time='{}'", part, fault, Sunday))));
+    return Logged();
+  };
+  EXPECT_THAT(report(1, "battery", true), ElementsAre("begin 1 at 0"));
+  EXPECT_THAT(report(2, "tamper", false), IsEmpty());
+  EXPECT_THAT(report(2, "tamper", true), ElementsAre("begin 2 at 0", "begin 3 at 0"));
+  EXPECT_THAT(report(2, "tamper", true), IsEmpty());
+  EXPECT_THAT(report(1, "battery", false), ElementsAre("end 1 at 0"));
+  EXPECT_THAT(report(2, "tamper", false), ElementsAre("end 2 at 0", "end 3 at 0"));
+}
+
 TEST_F(Dispatch, GroupsCombineTheirMembersAndEventsFireInConfigurationOrder) {
   Configure(Delta(GroupOf(1, true, {Door(1), Door(2)}) + GroupOf(2, false, {Door(1), Inverted(Door(2))}) +
                   Event("Log='1'", Group(2)) + Event("Log='1'", Door(1)) + Event("Log='1'", Group(1))));

@@ -80,6 +80,32 @@ TEST_F(Thresholds, AWaitDoesNotOutliveItsEventItsThresholdOrItsSource) {
   }
 }
 
+TEST_F(Thresholds, AWaitEndsWhenItsGroupGoesOffEvenOutsideTheSchedule) {
+  Configure(Delta(GroupOf(1, true, {Door(2), Door(3)}) + Event("Threshold='60' Log='1'", Group(1), "", Hours(0, 0))));
+  Alarm(DoorAlarm(2, true, Sunday + Hour - 30));
+  Alarm(DoorAlarm(3, false, Sunday + Hour));
+  EXPECT_EQ(SleepMs(), 60'000);
+  Alarm(DoorAlarm(2, false, Sunday + Hour + 10));
+  EXPECT_EQ(SleepMs(), -1);
+
+  Clock.Seconds = Sunday + 168 * Hour;
+  WakeAfter(100'000);
+  Alarm(DoorAlarm(2, true, Clock.Seconds));
+  EXPECT_THAT(WakeAfter(59'999), IsEmpty());
+  WakeAfter(1);
+  EXPECT_THAT(Logged(), ElementsAre(Fill("begin 2 at {}", 168 * Hour)));
+}
+
+TEST_F(Thresholds, AGroupThatIsDeletedAndAddedAgainBeginsItsWaitsAnew) {
+  const std::string group = GroupOf(1, true, {Door(2)});
+  Configure(Delta(group + Event("Threshold='60'", Group(1))));
+  Alarm(DoorAlarm(2, true, Sunday));
+  Configure(Delta("<SourceGroup ID='1' Delete='1'/>"));
+  WakeAfter(100'000);
+  Configure(Delta(group));
+  EXPECT_EQ(SleepMs(), 60'000);
+}
+
 TEST_F(Thresholds, HugeThresholdsAreWaitedOutInFull) {
   Configure(
       Delta(Event("ID='1' Threshold='4294968' Log='1'", Door(1)) + Event("Threshold='4294967297' Log='1'", Door(1))));

@@ -6,7 +6,8 @@ namespace quillon {
 namespace {
 
 ChainLevel RuleOrKeyword(const SourceKey& key) {
-  return key.id2 != 0 ? WithId(key.id3 != 0 ? "Rule" : "Keyword", key.id2) : ChainLevel{};
+  if (key.id3 != 0) return WithId("Rule", key.id2);
+  return key.id2 != 0 ? WithId("Keyword", key.id2) : ChainLevel{};  // Keyword 0 has the key of the whole port.
 }
 
 ChainLevel DeviceWith(const SourceKey& key, const char* flag) { return {"Device", {{"Number", key.id1}, {flag, 1}}}; }

@@ -51,6 +51,8 @@ std::vector<SourceCase> EverySource() {
        "<POSATM ID='7'><Device ID='2' Alarm='{}' Time='9'/></POSATM>"},
       {4, "7 2 3 0", "<POSATM ID='7' Alarm='1'><Device ID='2'><Keyword ID='3'/></Device></POSATM>",
        "<POSATM ID='7'><Device ID='2' Alarm='{}' Time='9'><Keyword ID='3'/></Device></POSATM>"},
+      {4, "7 2 0 1", "<POSATM ID='7' Alarm='1'><Device ID='2'><Rule ID='0'/></Device></POSATM>",
+       "<POSATM ID='7'><Device ID='2' Alarm='{}' Time='9'><Rule ID='0'/></Device></POSATM>"},
       {5, "7 2 3 1", "<POSATM ID='7' Alarm='1'><Profile ID='2'><Rule ID='3'/></Profile></POSATM>",
        "<POSATM ID='7'><Profile ID='2' Alarm='{}' Time='9'><Rule ID='3'/></Profile></POSATM>"},
       DeviceSignal(6, "Button", 0),
