@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <functional>
 #include <map>
 #include <utility>
 
@@ -146,8 +145,10 @@ void CWebhookManager::SendBatches(const std::string& mac, EventList events) {
     if (route == nullptr) continue;
 
     http::Request request = quillon::BuildRequest(*target, *route, quillon::BuildWebhookBody(mac, batch));
-    if (Config.GetTraceLog()) HostLog(LogProgress, "making HTTP request to %s", request.Url.c_str());
-    HttpClient.Send(std::move(request), std::bind_front(&CWebhookManager::OnResponse, this));
+    const std::string url = quillon::UrlForLog(*target, *route);
+    if (Config.GetTraceLog()) HostLog(LogProgress, "making HTTP request to %s", url.c_str());
+    HttpClient.Send(std::move(request), [this, url](const http::Request&, const http::Response& response,
+                                                    http::Error error) { OnResponse(url, response, error); });
   }
 }
 
@@ -162,14 +163,17 @@ void CWebhookManager::IoLoop() {
   }
 }
 
-void CWebhookManager::OnResponse(const http::Request& request, const http::Response& response,
+void CWebhookManager::OnResponse(const std::string& urlForLog, const http::Response& response,
                                  http::Error error) const {
   constexpr int HttpOk = 200;
-  const char* url = request.Url.c_str();
+  constexpr int HttpFound = 302;
+  // A 303 says that the batch was taken. A 302 does not, and the GET that follows it carries none.
+  const int status = response.Status == HttpOk && response.BodyDroppedBy == HttpFound ? HttpFound : response.Status;
+  const char* url = urlForLog.c_str();
   if (error != http::Error::None) {
     HostLog(LogError, "Call to %s failed: %s (%d)\n", url, ErrorText(error), static_cast<int>(error));
-  } else if (response.Status != HttpOk) {
-    HostLog(LogWarning, "HTTP Response code from %s: %d\n", url, response.Status);
+  } else if (status != HttpOk) {
+    HostLog(LogWarning, "HTTP Response code from %s: %d\n", url, status);
   } else if (Config.GetTraceLog()) {
     HostLog(LogProgress, "HTTP request to %s was successful", url);
   }

@@ -53,7 +53,7 @@ class CWebhookManager {
 
   // The I/O thread.
   void IoLoop();
-  void OnResponse(const http::Request& request, const http::Response& response, http::Error error) const;
+  void OnResponse(const std::string& urlForLog, const http::Response& response, http::Error error) const;
 
   const quillon::WebhookConfig& Config;
   boost::asio::io_context IoService;

@@ -46,13 +46,23 @@ hx::http::Request BuildRequest(const WebhookTarget& target, const WebhookRoute& 
   }
   if (auto signature = Signature(target, body)) headers["X-NVR-Signature"].push_back(std::move(*signature));
 
-  return {
-      .Method = hx::http::HttpMethod::Post,
-      .Url = target.Host + route.Path,
-      .Headers = std::move(headers),
-      .Body = std::make_shared<const std::string>(std::move(body)),
-      .VerifyPeer = !target.TrustCert,
-      .ConnectTimeout = std::chrono::milliseconds(route.TimeoutMs != 0 ? route.TimeoutMs : target.DefaultTimeoutMs)};
+  return {.Method = hx::http::HttpMethod::Post,
+          .Url = target.Host + route.Path,
+          .Headers = std::move(headers),
+          .Body = std::make_shared<const std::string>(std::move(body)),
+          .VerifyPeer = !target.TrustCert,
+          .ConnectTimeout = std::chrono::milliseconds(route.TimeoutMs != 0 ? route.TimeoutMs : target.DefaultTimeoutMs),
+          .KeepResponse = false};
+}
+
+std::string UrlForLog(const WebhookTarget& target, const WebhookRoute& route) {
+  std::string host = target.Host;
+  std::size_t colon = host.find(':');
+  if (colon == host.find("://")) colon = host.find(':', colon + 1);
+  // Up to the last @, since a password that was not escaped may hold anything.
+  const std::size_t at = host.rfind('@');
+  if (at != std::string::npos && colon < at) host.replace(colon + 1, at - colon - 1, "***");
+  return host + route.Path;
 }
 
 }  // namespace quillon

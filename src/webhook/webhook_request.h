@@ -11,4 +11,7 @@ namespace quillon {
 // with a line break is logged and left out.
 hx::http::Request BuildRequest(const WebhookTarget& target, const WebhookRoute& route, std::string body);
 
+// The URL of that request, with any password in the target's Host masked.
+std::string UrlForLog(const WebhookTarget& target, const WebhookRoute& route);
+
 }  // namespace quillon

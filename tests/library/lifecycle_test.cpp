@@ -3,6 +3,7 @@
 #include "http_receiver.h"
 #include "library/library_test.h"
 #include "raw_record.h"
+#include "support/name_service.h"
 
 namespace test {
 namespace {
@@ -198,9 +199,10 @@ TEST_F(Lifecycle, AfterCloseInAStormTheLogHoldsEveryChangeThatTheHostWasToldOf) 
   EXPECT_THAT(LogOf(Received, 50), Each(StartsWith("75 Skipping")));
 }
 
+auto CountEntries(const char* directory) { return std::distance(fs::directory_iterator(directory), {}); }
+
 TEST(RepeatedLives, LeaveNoThreadOrDescriptorAndTheLibraryCanBeUnloaded) {
   const ScratchFolder folder;
-  const auto count = [](const char* directory) { return std::distance(fs::directory_iterator(directory), {}); };
   const auto live = [] {
     HttpReceiver receiver;
     WriteFile("quillon.xml", Root(Fill("<Events>{}</Events><Webhooks SendIntervalSec='0'><Target ID='t' "
@@ -217,13 +219,34 @@ TEST(RepeatedLives, LeaveNoThreadOrDescriptorAndTheLibraryCanBeUnloaded) {
     }
   };
   live();  // A sanitizer starts a thread of its own on first use.
-  const auto threads = count("/proc/self/task");
-  const auto descriptors = count("/proc/self/fd");
+  const auto threads = CountEntries("/proc/self/task");
+  const auto descriptors = CountEntries("/proc/self/fd");
   live();
   live();
-  EXPECT_TRUE(Eventually([&] { return count("/proc/self/task") <= threads; }));
-  EXPECT_EQ(count("/proc/self/fd"), descriptors);
+  EXPECT_TRUE(Eventually([&] { return CountEntries("/proc/self/task") <= threads; }));
+  EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
   EXPECT_EQ(dlopen(QUILLON_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+TEST(AHangingLookup, HoldsUpNoUnloadAndEndsSafelyAfterTheLibraryHasGone) {
+  const ScratchFolder folder;
+  WriteFile("quillon.xml", Root(Fill("<Events>{}</Events><Webhooks SendIntervalSec='0'><Target ID='t' "
+                                     "Host='http://dead.test'><Route ID='r'/></Target></Webhooks>",
+                                     Event("ID='1'", Door(1), Webhook("t", "r")))));
+  std::optional<DeadNameServer> nameServer(std::in_place);
+  {
+    StandInHost host(QUILLON_LIBRARY);
+    ASSERT_TRUE(host.Start());
+    host.System(Root("<Systems><System Mac='m'/></Systems>"));
+    host.Alarm(DoorAlarm(1, true, 9));
+    ASSERT_TRUE(Eventually([&] { return nameServer->HoldsALookup(); }));
+  }
+  EXPECT_EQ(dlopen(QUILLON_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr);
+  ASSERT_TRUE(nameServer->HoldsALookup());
+  const auto descriptors = CountEntries("/proc/self/fd");
+  nameServer.reset();
+  // The lookup's thread closes its socket when it ends.
+  EXPECT_TRUE(Eventually([&] { return CountEntries("/proc/self/fd") < descriptors; }));
 }
 
 }  // namespace

@@ -77,6 +77,54 @@ TEST_F(Webhooks, RequestsGoOutByTargetAndRouteAndEveryOutcomeIsLogged) {
                                   making + odd + "/r", making + "file:///r"));
 }
 
+TEST_F(Webhooks, ARedirectCarriesTheBatchAlongOrIsNoSuccessUnlessItIsA303) {
+  // The path lists the statuses with which to answer on the way to the receiver.
+  const standin::LoopbackServer redirecting([&](int descriptor) {
+    standin::HttpConnection connection(descriptor);
+    while (const auto request = connection.ReadRequest()) {
+      const std::size_t start = request->Head.find('/');
+      const std::string path = request->Head.substr(start, request->Head.find(' ', start) - start);
+      const std::string next = path.substr(4) == "/r" ? Receiver.Server.Url() : path.substr(4);
+      connection.Respond(std::stoi(path.substr(1)), "Location: " + next + "\r\n");
+    }
+  });
+  const std::vector<std::tuple<std::string, bool, bool>> cases = {
+      {"/301", true, true},     {"/302", false, false},         {"/303", false, true},
+      {"/307/308", true, true}, {"/301/302/303", false, false}, {"/303/302", false, true}};
+  Start();
+  std::size_t sent = 0;
+  for (const auto& [statuses, carried, succeeds] : cases) {
+    SCOPED_TRACE(statuses);
+    Host.Clear();
+    const std::string host = redirecting.Url() + statuses;
+    Configure(Target("t", host), /*trace=*/true);
+    Manager.QueueEvents({EventFor("t", "r", 1)});
+    EXPECT_EQ(Receiver.WaitFor(++sent).back().Body.starts_with("{\"server\""), carried);
+    ASSERT_TRUE(Host.WaitFor(host, 2));
+    EXPECT_EQ(LogOf(Host).back(), succeeds ? "25 HTTP request to " + host + "/r was successful"
+                                           : "50 HTTP Response code from " + host + "/r: 302\n");
+  }
+}
+
+TEST_F(Webhooks, APasswordReachesTheReceiverButNotTheLog) {
+  Configure(
+      Target("a", Receiver.Server.Url().insert(7, "user:secret@")) + Target("b", "http://user:secret@127.0.0.1:1"),
+      /*trace=*/true);
+  Manager.QueueEvents({EventFor("a", "r", 1), EventFor("b", "r", 2)});
+  Start();
+  EXPECT_EQ(Receiver.WaitFor(1).at(0).Header("Authorization"), "Basic dXNlcjpzZWNyZXQ=");
+  ASSERT_TRUE(Host.WaitFor("was successful") && Host.WaitFor("failed:"));
+  EXPECT_EQ(Host.Count("secret"), 0);
+
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"https://user:a@b:c/d#e@host:8", "https://user:***@host:8"},
+      {"user:a://b@host", "user:***@host"},
+      {"http://user@host:8", "http://user@host:8"},
+      {"http://[::1]:8", "http://[::1]:8"},
+      {"host", "host"}};
+  for (const auto& [host, logged] : cases) EXPECT_EQ(UrlForLog({.Host = host}, {.Path = "/a@b"}), logged + "/a@b");
+}
+
 TEST_F(Webhooks, OnlyWithoutAMacAreTheOldestEventsDroppedForRoom) {
   Configure(Target("t", Receiver.Server.Url()), /*trace=*/true);
   std::vector<WebhookEvent> events(hx::CWebhookManager::MaxEventsWithoutMac + 2, EventFor("gone", "r", 0));
@@ -117,9 +165,12 @@ TEST_F(Webhooks, RouteHeadersJoinTheDefaultsButCannotBreakTheirLine) {
   EXPECT_EQ(request.ConnectTimeout.count(), 5000);
 
   target.Digest = "UNKNOWN";
+  target.TrustCert = false;
   request = BuildRequest(target, {.TimeoutMs = 70}, "{}");
   EXPECT_FALSE(request.Headers.contains("X-NVR-Signature"));
   EXPECT_EQ(request.ConnectTimeout.count(), 70);
+  EXPECT_TRUE(request.VerifyPeer);
+  EXPECT_FALSE(request.KeepResponse);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // libcurl says which sockets to watch and when to wake it. Here those wishes become waits of the I/O service.
 #include "webhook/http/client.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 
 #include <map>
@@ -20,10 +21,18 @@ namespace {
 using boost::asio::ip::tcp;
 using boost::system::error_code;
 
+// A name lookup may outlive the plug-in, and its thread runs libcurl's code.
+void KeepCurlMapped() {
+  Dl_info library{};
+  if (dladdr(curl_version_info(CURLVERSION_NOW), &library) == 0) return;
+  if (void* handle = dlopen(library.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+}
+
 // libcurl counts these, so a host that uses it too is not disturbed.
 struct CurlLibrary {
   CurlLibrary() {
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl cannot be initialised");
+    KeepCurlMapped();
   }
   CurlLibrary(const CurlLibrary&) = delete;
   CurlLibrary& operator=(const CurlLibrary&) = delete;

@@ -20,13 +20,16 @@ struct Request {
   HeaderMap Headers;
   std::shared_ptr<const std::string> Body;  // Text without zero bytes; may be null.
   bool VerifyPeer = true;
-  bool FollowRedirects = true;
+  bool FollowRedirects = true;  // From HTTPS they lead to HTTPS only.
   std::chrono::milliseconds ConnectTimeout{5000};
+  std::chrono::milliseconds ResponseTimeout{30'000};  // from the request's last byte to the end, redirects included
+  bool KeepResponse = true;                           // Without it the response's headers and body are only counted.
 };
 
 struct Response {
-  int Status = 0;     // of the last response received; 0 when none arrived
-  HeaderMap Headers;  // of every response on the way, redirects included
+  int Status = 0;         // of the last response received; 0 when none arrived
+  int BodyDroppedBy = 0;  // 302 or 303, whichever came first: from there on a POST is a GET
+  HeaderMap Headers;      // of every response on the way, redirects included
   std::string Body;
   double ConnectTime = 0;  // seconds from the start of the transfer
   double StartTransferTime = 0;

@@ -14,6 +14,9 @@ constexpr long SlowestBytesPerSecond = 10;
 constexpr long SlowForSeconds = 3;
 constexpr const char* AllowedProtocols = "http,https";
 
+constexpr int HttpFound = 302;
+constexpr int HttpSeeOther = 303;
+
 Error ToError(CURLcode result) {
   constexpr auto Known = std::to_array<std::pair<CURLcode, Error>>({
       {CURLE_OK, Error::None},
@@ -25,7 +28,6 @@ Error ToError(CURLcode result) {
       {CURLE_HTTP2, Error::Protocol},
       {CURLE_PARTIAL_FILE, Error::PartialFile},
       {CURLE_WRITE_ERROR, Error::WriteFailed},
-      {CURLE_ABORTED_BY_CALLBACK, Error::WriteFailed},  // Only AbortIfEndless aborts.
       {CURLE_READ_ERROR, Error::ReadFailed},
       {CURLE_OUT_OF_MEMORY, Error::OutOfMemory},
       {CURLE_OPERATION_TIMEDOUT, Error::TimedOut},
@@ -53,9 +55,9 @@ std::string_view Trimmed(std::string_view text) {
 // Left to itself, libcurl would take a missing body from the process's standard input.
 std::size_t ReadNothing(char*, std::size_t, std::size_t, void*) noexcept { return 0; }
 
-// The body of a redirect is discarded before we see it, and could go on for ever.
-int AbortIfEndless(void*, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) noexcept {
-  return std::cmp_greater(downloaded, MaxResponseBytes) ? 1 : 0;
+bool IsHttps(const std::string& url) {
+  constexpr std::string_view Scheme = "https:/";  // libcurl takes any letter case, and one slash for two.
+  return curl_strnequal(url.c_str(), Scheme.data(), Scheme.size()) != 0;
 }
 
 }  // namespace
@@ -69,34 +71,35 @@ bool Transfer::Configure() {
   return Easy != nullptr &&
          Set(CURLOPT_URL, Sent.Url.c_str()) &&
          Set(CURLOPT_PROTOCOLS_STR, AllowedProtocols) &&
-         Set(CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols) &&
+         Set(CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(Sent.Url) ? "https" : AllowedProtocols) &&
+         Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1}) &&  // HTTP/2 in libcurl 7.88 loses requests.
          Set(CURLOPT_WRITEFUNCTION, &Receive<&Transfer::OnBodyData>) && Set(CURLOPT_WRITEDATA, this) &&
          Set(CURLOPT_HEADERFUNCTION, &Receive<&Transfer::OnHeaderLine>) && Set(CURLOPT_HEADERDATA, this) &&
          Set(CURLOPT_READFUNCTION, &ReadNothing) &&
-         Set(CURLOPT_XFERINFOFUNCTION, &AbortIfEndless) && Set(CURLOPT_NOPROGRESS, 0L) &&
+         Set(CURLOPT_XFERINFOFUNCTION, &OnProgress) && Set(CURLOPT_XFERINFODATA, this) && Set(CURLOPT_NOPROGRESS, 0L) &&
          SetMethod() &&
          (!hasBody || Set(CURLOPT_POSTFIELDS, Sent.Body->c_str())) &&
          SetHeaders() &&
          Set(CURLOPT_SSL_VERIFYPEER, Sent.VerifyPeer ? 1L : 0L) &&
          Set(CURLOPT_FOLLOWLOCATION, Sent.FollowRedirects ? 1L : 0L) &&
+         Set(CURLOPT_POSTREDIR, long{CURL_REDIR_POST_301}) &&
          Set(CURLOPT_MAXREDIRS, MaxRedirects) &&
          Set(CURLOPT_LOW_SPEED_TIME, SlowForSeconds) &&
          Set(CURLOPT_LOW_SPEED_LIMIT, SlowestBytesPerSecond) &&
          Set(CURLOPT_CONNECTTIMEOUT_MS, Sent.ConnectTimeout.count()) &&
+         Set(CURLOPT_QUICK_EXIT, 1L) &&  // A name lookup that outlasts its transfer is left to end by itself.
          Set(CURLOPT_NOSIGNAL, 1L);
   // clang-format on
 }
 
 void Transfer::Finish(CURLcode result) {
   if (Easy != nullptr) {
-    long status = 0;
-    curl_easy_getinfo(Easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    Received.Status = static_cast<int>(status);
+    Received.Status = LastStatus();
     curl_easy_getinfo(Easy.get(), CURLINFO_CONNECT_TIME, &Received.ConnectTime);
     curl_easy_getinfo(Easy.get(), CURLINFO_STARTTRANSFER_TIME, &Received.StartTransferTime);
     curl_easy_getinfo(Easy.get(), CURLINFO_TOTAL_TIME, &Received.TotalTime);
   }
-  if (OnFinished) OnFinished(Sent, Received, ToError(result));
+  if (OnFinished) OnFinished(Sent, Received, ToError(AbortedFor != CURLE_OK ? AbortedFor : result));
 }
 
 bool Transfer::SetMethod() {
@@ -128,6 +131,12 @@ bool Transfer::SetHeaders() {
   return Set(CURLOPT_HTTPHEADER, HeaderLines.get());
 }
 
+int Transfer::LastStatus() const {
+  long status = 0;
+  curl_easy_getinfo(Easy.get(), CURLINFO_RESPONSE_CODE, &status);
+  return static_cast<int>(status);
+}
+
 template <void (Transfer::*Store)(std::string_view)>
 std::size_t Transfer::Receive(char* data, std::size_t size, std::size_t count, void* transfer) noexcept try {
   Transfer& self = *static_cast<Transfer*>(transfer);
@@ -140,12 +149,31 @@ std::size_t Transfer::Receive(char* data, std::size_t size, std::size_t count, v
   return 0;
 }
 
-void Transfer::OnBodyData(std::string_view data) { Received.Body += data; }
+void Transfer::OnBodyData(std::string_view data) {
+  if (Sent.KeepResponse) Received.Body += data;
+}
 
 void Transfer::OnHeaderLine(std::string_view line) {
+  const int status = LastStatus();
+  if (Received.BodyDroppedBy == 0 && (status == HttpFound || status == HttpSeeOther)) Received.BodyDroppedBy = status;
+
   const std::size_t colon = line.find(':');
-  if (colon == std::string_view::npos) return;
+  if (!Sent.KeepResponse || colon == std::string_view::npos) return;
   Received.Headers[std::string(line.substr(0, colon))].emplace_back(Trimmed(line.substr(colon + 1)));
+}
+
+int Transfer::OnProgress(void* transfer, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) noexcept {
+  Transfer& self = *static_cast<Transfer*>(transfer);
+  const auto now = std::chrono::steady_clock::now();
+  // Sending the body again after a redirect wins no time, and neither does answering without reading it.
+  if (uploaded > self.MostUploaded || (downloaded > 0 && !self.Deadline))
+    self.Deadline = now + self.Sent.ResponseTimeout;
+  self.MostUploaded = std::max(self.MostUploaded, uploaded);
+
+  if (self.Deadline && now > *self.Deadline) self.AbortedFor = CURLE_OPERATION_TIMEDOUT;
+  // The body of a redirect is discarded before Receive sees it.
+  if (std::cmp_greater(downloaded, MaxResponseBytes)) self.AbortedFor = CURLE_WRITE_ERROR;
+  return self.AbortedFor != CURLE_OK ? 1 : 0;
 }
 
 }  // namespace hx::http

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <curl/curl.h>
@@ -32,6 +34,7 @@ class Transfer {
   }
   bool SetMethod();
   bool SetHeaders();
+  int LastStatus() const;
 
   // The callback through which libcurl hands received bytes to one of the two below.
   template <void (Transfer::*Store)(std::string_view)>
@@ -39,10 +42,16 @@ class Transfer {
   void OnBodyData(std::string_view data);
   void OnHeaderLine(std::string_view line);
 
+  // libcurl calls this whenever bytes move, and once a second when none do. It ends a response that goes on too long.
+  static int OnProgress(void* transfer, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) noexcept;
+
   Request Sent;
   Completion OnFinished;
   Response Received;
   std::size_t ReceivedBytes = 0;
+  curl_off_t MostUploaded = 0;
+  std::optional<std::chrono::steady_clock::time_point> Deadline;
+  CURLcode AbortedFor = CURLE_OK;
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> HeaderLines{nullptr, curl_slist_free_all};
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> Easy{curl_easy_init(), curl_easy_cleanup};
 };

@@ -1,20 +1,10 @@
 #include "webhook/http/client.h"
 
-#include <dlfcn.h>
-#include <netdb.h>
-
 #include <boost/asio/io_context.hpp>
 
+#include "support/name_service.h"
 #include "support/unit_test.h"
 #include "webhook/http/tls_server.h"
-
-// libcurl answers for "localhost" without its resolver, and any other name would be looked up on the network. So this
-// program has a name service of its own, which knows one name.
-extern "C" [[gnu::visibility("default")]] int getaddrinfo(const char* name, const char* service, const addrinfo* hints,
-                                                          addrinfo** result) {
-  if (std::string_view(name) != "receiver.test") return EAI_NONAME;
-  return reinterpret_cast<decltype(&getaddrinfo)>(dlsym(RTLD_NEXT, "getaddrinfo"))("127.0.0.1", service, hints, result);
-}
 
 namespace test {
 namespace {
@@ -99,6 +89,12 @@ TEST_F(HttpClient, CollectsTheResponseEvenWhenItBreaksOff) {
   EXPECT_EQ(result.Received.Status, 201);
   EXPECT_THAT(result.Received.Headers.at("A"), ElementsAre("one", "two"));
   EXPECT_EQ(result.Received.Body, "body");
+
+  Request unread = Post(server.Url());
+  unread.KeepResponse = false;
+  const Response counted = Fetch(unread).Received;
+  EXPECT_EQ(counted.Status, 201);
+  EXPECT_TRUE(counted.Headers.empty() && counted.Body.empty());
 }
 
 TEST_F(HttpClient, ResolvesHostNamesOnLibcurlsOwnThread) {
@@ -117,6 +113,56 @@ TEST_F(HttpClient, AnUnknownCertificateIsRefusedUnlessTrustedAndMustStillNameThe
   EXPECT_EQ(Fetch(request).Failure, Error::CertificateNotVerified);
 }
 
+TEST_F(HttpClient, AsksForHttp11Alone) {
+  const TlsServer server;
+  Request request = Post(server.Url("localhost"));
+  request.VerifyPeer = false;
+  EXPECT_EQ(Fetch(request).Received.Status, 200);
+  EXPECT_FALSE(server.WasOfferedHttp2);
+}
+
+TEST_F(HttpClient, ARedirectMayLeadIntoTlsButNeverOutOfIt) {
+  HttpReceiver plain;
+  const TlsServer secure;
+  const TlsServer toPlain(plain.Server.Url());
+  const TlsServer toSecure(secure.Url("localhost"));
+  const auto plainToSecure =
+      Answering([&](HttpConnection& client) { client.Respond(307, "Location: " + secure.Url("localhost") + "\r\n"); });
+  const std::vector<std::pair<std::string, Error>> cases = {
+      {toPlain.Url("localhost"), Error::UnsupportedProtocol},
+      {toPlain.Url("localhost").replace(0, 8, "HTTPS:/"), Error::UnsupportedProtocol},
+      {toSecure.Url("localhost"), Error::None},
+      {plainToSecure.Url(), Error::None},
+  };
+  for (const auto& [url, error] : cases) {
+    Request request = Post(url);
+    request.VerifyPeer = false;
+    EXPECT_EQ(Fetch(request).Failure, error) << url;
+  }
+  EXPECT_EQ(plain.Server.ConnectionCount(), 0);
+}
+
+TEST_F(HttpClient, AResponseThatDripsEndsInTime) {
+  for (const std::string head : {"HTTP/1.1 200 -", "HTTP/1.1 307 -\r\nLocation: /next"}) {
+    const auto dripping = Answering([&](HttpConnection& client) {
+      client.Write(head + "\r\nContent-Length: 999999999\r\n\r\n");
+      Eventually([&] { return !client.Write("drip"); });
+    });
+    for (Request request : {Post(dripping.Url()), Request{HttpMethod::Get, dripping.Url()}}) {
+      request.ResponseTimeout = std::chrono::milliseconds(100);
+      EXPECT_EQ(Fetch(request).Failure, Error::TimedOut) << head;
+    }
+  }
+}
+
+TEST_F(HttpClient, ALookupThatHangsHoldsUpNobody) {
+  const DeadNameServer nameServer;
+  Request request = Post("http://dead.test");
+  request.ConnectTimeout = std::chrono::milliseconds(100);
+  EXPECT_EQ(Fetch(request).Failure, Error::TimedOut);
+  EXPECT_TRUE(Eventually([&] { return nameServer.HoldsALookup(); }));
+}
+
 TEST_F(HttpClient, BadReceiversEndWithTheirCodeAndDelayNobody) {
   const auto silent = Answering([](HttpConnection&) {});
   const auto looping = Answering([](HttpConnection& client) { client.Respond(307, "Location: /again\r\n"); });
@@ -129,6 +175,11 @@ TEST_F(HttpClient, BadReceiversEndWithTheirCodeAndDelayNobody) {
   };
   const auto endless = flooding("HTTP/1.1 200 -");
   const auto endlessRedirect = flooding("HTTP/1.1 302 -\r\nLocation: /next");
+  // libcurl bounds the headers before a body itself, but not those that trail it.
+  const auto endlessHeaders = Answering([](HttpConnection& client) {
+    client.Write("HTTP/1.1 200 -\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n");
+    for (int lines = 0; lines < 10'000 && client.Write("A: " + std::string(4000, 'x') + "\r\n");) ++lines;
+  });
   HttpReceiver good;
   const std::vector<std::pair<std::string, Error>> cases = {
       {silent.Url(), Error::TimedOut},
@@ -136,6 +187,7 @@ TEST_F(HttpClient, BadReceiversEndWithTheirCodeAndDelayNobody) {
       {toFtp.Url(), Error::UnsupportedProtocol},
       {endless.Url(), Error::WriteFailed},
       {endlessRedirect.Url(), Error::WriteFailed},
+      {endlessHeaders.Url(), Error::WriteFailed},
       {"http://127.0.0.1:1", Error::ConnectFailed},
       {"file:///dev/null", Error::UnsupportedProtocol},
       {"http://[", Error::MalformedUrl},

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -10,10 +14,10 @@
 
 namespace test {
 
-// Answers 200 over TLS, with a certificate for localhost that it signs itself.
+// Answers 200 over TLS, or 307 when it is given a location, with a certificate for localhost that it signs itself.
 class TlsServer {
  public:
-  TlsServer() {
+  explicit TlsServer(std::string location = "") : Location(std::move(location)) {
     std::signal(SIGPIPE, SIG_IGN);  // OpenSSL writes to clients that may have gone.
     const Owned<EVP_PKEY> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), EVP_PKEY_free);
     const Owned<X509> certificate(X509_new(), X509_free);
@@ -27,11 +31,21 @@ class TlsServer {
     X509_sign(certificate.get(), key.get(), EVP_sha256());
     SSL_CTX_use_certificate(Context.get(), certificate.get());
     SSL_CTX_use_PrivateKey(Context.get(), key.get());
+    SSL_CTX_set_alpn_select_cb(Context.get(), NoteProtocols, this);
   }
 
   std::string Url(const std::string& host) const { return "https://" + host + ':' + std::to_string(Server.Port()); }
 
+  std::atomic<bool> WasOfferedHttp2 = false;
+
  private:
+  static int NoteProtocols(SSL*, const unsigned char**, unsigned char*, const unsigned char* offered, unsigned size,
+                           void* server) {
+    const std::string_view names(reinterpret_cast<const char*>(offered), size);
+    static_cast<TlsServer*>(server)->WasOfferedHttp2 = names.find("h2") != std::string_view::npos;
+    return SSL_TLSEXT_ERR_NOACK;
+  }
+
   template <typename Object>
   using Owned = std::unique_ptr<Object, void (*)(Object*)>;
 
@@ -50,10 +64,13 @@ class TlsServer {
     Owned<SSL> Session;
   };
 
+  const std::string Location;
   Owned<SSL_CTX> Context{SSL_CTX_new(TLS_server_method()), SSL_CTX_free};
   standin::LoopbackServer Server{[this](int descriptor) {
     Connection connection(descriptor, Context.get());
-    while (connection.ReadRequest()) connection.Respond(200);
+    while (connection.ReadRequest()) {
+      Location.empty() ? connection.Respond(200) : connection.Respond(307, "Location: " + Location + "\r\n");
+    }
   }};
 };
 
