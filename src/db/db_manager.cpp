@@ -80,7 +80,9 @@ void CDBManager::HandleConfigUpdate(std::string_view text) {
 void CDBManager::ProcessSearchRequest(std::uint64_t requester, std::string_view text) {
   if (Closing || text.empty()) return;
   // Called back from one of its own messages, the worker must not wait for room in its own queue.
-  if (RunSearch(DatabasePath, requester, text) && !IsWorkerThread() && IsPurgeDue()) post(NewPurge(/*vacuum=*/false));
+  if (!RunSearch(DatabasePath, requester, text) || IsWorkerThread()) return;
+  if (IsPurgeDue()) post(NewPurge(/*vacuum=*/false));
+  if (TruncationDue) post(std::make_unique<pt::message>(MessageWake));  // This search may have been in its way.
 }
 
 bool CDBManager::BecomeWorker() {
@@ -115,7 +117,7 @@ bool CDBManager::OpenAndRun() {
 }
 
 bool CDBManager::PrepareStatements() try {
-  Store.emplace(Connection, GrowthTracker, static_cast<const msgqueue&>(*this), Closing);
+  Store.emplace(Connection, GrowthTracker, static_cast<const msgqueue&>(*this), Closing, TruncationDue);
   return true;
 } catch (const std::exception&) {
   HostLog(LogError, "Failed database operation: prepare sql statements for binding. Database engine error");
@@ -128,6 +130,7 @@ void CDBManager::Run() {
     int joined = 0;
     while (joined < BatchLimit && process_pending()) ++joined;
     Store->Transaction.FinishTransaction();
+    if (TruncationDue) TruncationDue = Connection.checkpoint(SQLITE_CHECKPOINT_TRUNCATE, {}) != SQLITE_OK;
   }
 }
 

@@ -83,6 +83,7 @@ class CDBManager : private pt::msgqueue {
   std::atomic<std::thread::id> WorkerThread;
   std::atomic<bool> Opened = false;
   std::atomic<bool> Closing = false;
+  std::atomic<bool> TruncationDue = false;
   pt::trigger OpenTrigger;
   pt::trigger WorkerLeft;
   std::string DatabasePath;  // set before OpenTrigger is posted, and never again

@@ -12,10 +12,14 @@ namespace quillon {
 
 // The open database as the worker's messages see it. The worker's thread alone.
 struct EventStore {
-  // Throws when a statement cannot be prepared. All four must outlive the store.
+  // Throws when a statement cannot be prepared. All of these must outlive the store.
   EventStore(database_connection& connection, DbGrowthTracker& growthTracker, const pt::msgqueue& queue,
-             const std::atomic<bool>& closing)
-      : Connection(connection), GrowthTracker(growthTracker), Queue(queue), Closing(closing) {}
+             const std::atomic<bool>& closing, std::atomic<bool>& truncationDue)
+      : Connection(connection),
+        GrowthTracker(growthTracker),
+        Queue(queue),
+        Closing(closing),
+        TruncationDue(truncationDue) {}
 
   // Whether the worker may go on waiting for another connection. A full queue stops the pump, and with it the commands.
   bool MayWait() const { return !Closing && !Queue.full(); }
@@ -24,6 +28,7 @@ struct EventStore {
   DbGrowthTracker& GrowthTracker;
   const pt::msgqueue& Queue;
   const std::atomic<bool>& Closing;
+  std::atomic<bool>& TruncationDue;  // A purge could not empty the write-ahead log, and the worker keeps trying.
 
   ProtectedRows Protection{Connection};
   StatementSet Statements{Connection};
@@ -32,6 +37,7 @@ struct EventStore {
 };
 
 enum MessageId : int {
+  MessageWake = 1,  // has no work of its own
   MessageLog = 2,
   MessagePurge = 3,
   MessageBookmarkUpdate = 5,

@@ -251,20 +251,17 @@ TEST_F(Retention, ASliceThatFailsLeavesThoseBeforeItDeleted) {
   EXPECT_THAT(LogOf(Received), Contains("25 Purged 10000 expired event logs (10000 corresponding targets)."));
 }
 
-TEST_F(Retention, AReaderDoesNotHoldUpAPurgeAndTheLogShrinksWhenItHasGone) {
-  constexpr std::uintmax_t UsualLog = 4 << 20;
-  Log(WithNumbers(50'000) + "SELECT 1, CASE WHEN i<=100 THEN 40 ELSE 1 END FROM n");
+TEST_F(Retention, AReaderDoesNotHoldUpAPurgeAndTheLogIsEmptiedWhenItHasGone) {
+  Log("VALUES (1,40), (1,1)");
   Start();
   const Database reader;
   reader.Run("BEGIN; SELECT count(*) FROM LoggedSources");
   Purge(30);
-  EXPECT_EQ(DaysLeft().size(), 49'900);
-  EXPECT_GT(fs::file_size("quillon.db-wal"), UsualLog);
+  EXPECT_THAT(DaysLeft(), ElementsAre("1"));
+  EXPECT_GT(fs::file_size("quillon.db-wal"), 0);
   reader.Run("COMMIT");
-  EXPECT_TRUE(Eventually([&] {
-    WaitForWorker();
-    return fs::file_size("quillon.db-wal") <= UsualLog;
-  }));
+  Host.Search(Search(0, 1, Rule(1)));
+  EXPECT_TRUE(Eventually([] { return fs::file_size("quillon.db-wal") == 0; }));
 }
 
 TEST_F(Retention, CloseEndsTheWorkOnBookmarksAndWhatAPurgeWouldDoAfterIt) {

@@ -125,10 +125,8 @@ class RowPurger {
   // Gives the room of the write-ahead log back to the disk.
   void TruncateLog() {
     const int result = Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
-    if (result == SQLITE_OK) return;
-    if (result != SQLITE_BUSY) HostLog(LogWarning, "Executing wal checkpoint failed");
-    // SQLite then cuts the log back to its usual 1000 pages as soon as it can.
-    Store.Connection.exec("PRAGMA journal_size_limit=4194304;");
+    if (result != SQLITE_OK && result != SQLITE_BUSY) HostLog(LogWarning, "Executing wal checkpoint failed");
+    Store.TruncationDue = result != SQLITE_OK;
   }
 
   // A search that reads an older state keeps the write-ahead log from being emptied.

@@ -166,8 +166,9 @@ int Transfer::OnProgress(void* transfer, curl_off_t, curl_off_t downloaded, curl
   Transfer& self = *static_cast<Transfer*>(transfer);
   const auto now = std::chrono::steady_clock::now();
   // Sending the body again after a redirect wins no time, and neither does answering without reading it.
-  if (uploaded > self.MostUploaded || (downloaded > 0 && !self.Deadline))
+  if (uploaded > self.MostUploaded || (downloaded > 0 && !self.Deadline)) {
     self.Deadline = now + self.Sent.ResponseTimeout;
+  }
   self.MostUploaded = std::max(self.MostUploaded, uploaded);
 
   if (self.Deadline && now > *self.Deadline) self.AbortedFor = CURLE_OPERATION_TIMEDOUT;

@@ -94,6 +94,7 @@ TEST_F(RunningPurge, EndsWithTheSliceInWhichClosingBegins) {
   log.CreateSchema();
   log.Run(standin::WithNumbers(12'000) + "INSERT INTO LoggedSources (BeginTimestamp) SELECT i FROM n");
   std::atomic<bool> closing = false;
+  std::atomic<bool> truncationDue = false;
   database_connection connection;
   connection.open("quillon.db", SQLITE_OPEN_READWRITE);
   const auto beginClosing = [](void* flag, int, const char*, const char*, sqlite3_int64) {
@@ -106,7 +107,7 @@ TEST_F(RunningPurge, EndsWithTheSliceInWhichClosingBegins) {
     void msghandler(pt::message&) override {}
   } queue(1);
   DbGrowthTracker tracker;
-  EventStore store(connection, tracker, queue, closing);
+  EventStore store(connection, tracker, queue, closing, truncationDue);
   CEventLinkages linkages(Clock);
   hx::cases::CBookmarkEvents bookmarks(linkages);
   bookmarks.ApplyCases(nullptr);
