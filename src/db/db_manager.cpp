@@ -103,8 +103,8 @@ void CDBManager::LeaveAsWorker() {
 
 bool CDBManager::OpenAndRun() {
   DatabasePath = ResolveDatabasePath(Linkages.GetSettings().GetDatabaseName());
-  if (!OpenDatabase(DatabasePath, EventsHelper, Closing, Connection, GrowthTracker) || !PrepareStatements())
-    return false;
+  if (!OpenDatabase(DatabasePath, EventsHelper, Closing, Connection, GrowthTracker)) return false;
+  if (!PrepareStatements()) return false;
   Opened = true;
   OpenTrigger.post();
 

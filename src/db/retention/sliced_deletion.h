@@ -17,7 +17,7 @@ struct Bounds {
 };
 
 // Deletes the unprotected rows up to the bounds, a few thousand at a time, so that no transaction needs much room on
-// the disk. A copy made before a slice takes its place when that slice is rolled back.
+// the disk. A rollback does not undo its progress, so each slice is run on a copy that counts once it is committed.
 class SlicedDeletion {
  public:
   // A bound of 0 leaves its table alone. With a cut-off, only rows at or before that time go.

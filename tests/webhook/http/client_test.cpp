@@ -175,10 +175,12 @@ TEST_F(HttpClient, BadReceiversEndWithTheirCodeAndDelayNobody) {
   };
   const auto endless = flooding("HTTP/1.1 200 -");
   const auto endlessRedirect = flooding("HTTP/1.1 302 -\r\nLocation: /next");
-  // libcurl bounds the headers before a body itself, but not those that trail it.
+  // libcurl bounds the headers before a body itself, but not those that trail it. This body is 4 KiB short of the
+  // limit.
   const auto endlessHeaders = Answering([](HttpConnection& client) {
-    client.Write("HTTP/1.1 200 -\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n");
-    for (int lines = 0; lines < 10'000 && client.Write("A: " + std::string(4000, 'x') + "\r\n");) ++lines;
+    client.Write("HTTP/1.1 200 -\r\nTransfer-Encoding: chunked\r\n\r\nFFF000\r\n" + std::string(0xFFF000, 'x') +
+                 "\r\n0\r\n");
+    for (int lines = 0; lines < 100 && client.Write("A: " + std::string(1000, 'x') + "\r\n");) ++lines;
   });
   HttpReceiver good;
   const std::vector<std::pair<std::string, Error>> cases = {
