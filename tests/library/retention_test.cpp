@@ -215,7 +215,7 @@ TEST_F(Retention, BookmarksThatNeverStopChangingLetNoDeletionThroughAndEndThePur
   Start();
   int day = 1;
   SendCases(Cases("c", Covering("b", day, 0, Rule(9))));
-  ASSERT_TRUE(Received.WaitFor("SizeKB"));
+  WaitForWorker();  // A daily purge that is due is over then, too.
   Received.Observe([&](const Message& message) {
     if (!message.Text.starts_with("Successfully bookmarked 0 events") || Received.Count("vacuum") != 0) return;
     SendCases(Cases("c", Covering("b", ++day, 0, Rule(9))));
