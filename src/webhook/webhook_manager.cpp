@@ -166,9 +166,9 @@ void CWebhookManager::IoLoop() {
 void CWebhookManager::OnResponse(const std::string& urlForLog, const http::Response& response,
                                  http::Error error) const {
   constexpr int HttpOk = 200;
-  constexpr int HttpFound = 302;
   // A 303 says that the batch was taken. A 302 does not, and the GET that follows it carries none.
-  const int status = response.Status == HttpOk && response.BodyDroppedBy == HttpFound ? HttpFound : response.Status;
+  const bool endedWithoutBatch = response.Status == HttpOk && response.BodyDroppedBy == http::HttpFound;
+  const int status = endedWithoutBatch ? http::HttpFound : response.Status;
   const char* url = urlForLog.c_str();
   if (error != http::Error::None) {
     HostLog(LogError, "Call to %s failed: %s (%d)\n", url, ErrorText(error), static_cast<int>(error));

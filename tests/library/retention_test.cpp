@@ -210,6 +210,24 @@ TEST_F(Retention, ABookmarkThatArrivesWhileTheProtectionIsWorkedOutKeepsItsRows)
   EXPECT_THAT(DaysLeft(), ElementsAre("50", "45"));
 }
 
+TEST_F(Retention, NoDeletionIsCommittedBetweenSavingCasesAndApplyingThem) {
+  Log("VALUES (9,50), (1,40)");
+  Start();
+  // A save that fails is logged, which lets the test hold the pump inside it while the purge goes on.
+  Received.Observe([&](const Message& message) {
+    if (message.Text.starts_with("Purging expired")) {
+      fs::create_directory("quillon.xml.pending");
+      SendCases(Cases("c", Covering("b", 60, 0, Rule(9))));
+      EXPECT_TRUE(Received.WaitFor("Failed to save"));
+    } else if (message.Text.starts_with("Failed to save")) {
+      Received.WaitFor("Purge complete", 1, std::chrono::milliseconds(300));
+    }
+  });
+  Purge(30);
+  Host.Stop();
+  EXPECT_THAT(DaysLeft(), ElementsAre("50"));
+}
+
 TEST_F(Retention, BookmarksThatNeverStopChangingLetNoDeletionThroughAndEndThePurge) {
   Log("VALUES (1,40)");
   Start();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -51,12 +52,15 @@ class ResourceLimit {
 // While it lives, no write of this process reaches beyond that many bytes of a file.
 class FullDisk {
  public:
-  explicit FullDisk(rlim_t bytes) : Limit(RLIMIT_FSIZE, bytes) {}
-  ~FullDisk() { std::signal(SIGXFSZ, PreviousHandler); }
+  explicit FullDisk(rlim_t bytes) : Limit(std::in_place, RLIMIT_FSIZE, bytes) {}
+  ~FullDisk() {
+    Limit.reset();  // first, or another thread's write could still raise the signal
+    std::signal(SIGXFSZ, PreviousHandler);
+  }
 
  private:
   void (*PreviousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  ResourceLimit Limit;
+  std::optional<ResourceLimit> Limit;
 };
 
 }  // namespace test

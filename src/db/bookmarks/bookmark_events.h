@@ -41,6 +41,7 @@ class CBookmarkEvents : private BookmarkResources {
   // Sends the stored sizes if a bookmark has moved to another case since the last report.
   void ReportIfDue();
 
+  // The bookmarks that are new or changed since that version; since 0, all of them.
   quillon::BookmarkMap ChangedSince(std::uint64_t version) const;
 
   // A snapshot for a caller who will compute and report the sizes, and then hand them back.

@@ -17,8 +17,8 @@ struct PurgeOrder {
 };
 
 // The only message that deletes history. What is older than the maximum age goes, the oldest goes first when the disk
-// runs short, and what a bookmark covers never goes. While that cannot be known, no row goes at all. Once
-// closing has begun it stops at the next bookmark or slice of rows; what it has committed stays deleted.
+// runs short, and what a bookmark covers never goes. While that cannot be known, no row goes at all. Once closing has
+// begun it stops at the next bookmark or slice of rows; what it has committed stays deleted.
 class EventMsgPurge : public IQuillonMessage {
  public:
   // The bookmarks and the clock must outlive the message.

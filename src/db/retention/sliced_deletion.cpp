@@ -19,6 +19,7 @@ std::int64_t Run(BindableSqlStatementBase& statement, const StatementSet& statem
   return *count;
 }
 
+// The row that the query finds, or else the end of the table.
 std::int64_t FindRow(BindableSqlStatementBase& query, const StatementSet& statements) {
   const std::int64_t row = Run(query, statements);
   return row != 0 ? row : EndOfTable;

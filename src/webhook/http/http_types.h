@@ -26,9 +26,13 @@ struct Request {
   bool KeepResponse = true;                           // Without it the response's headers and body are only counted.
 };
 
+// The two redirects after which a POST goes on as a GET.
+inline constexpr int HttpFound = 302;
+inline constexpr int HttpSeeOther = 303;
+
 struct Response {
   int Status = 0;         // of the last response received; 0 when none arrived
-  int BodyDroppedBy = 0;  // 302 or 303, whichever came first: from there on a POST is a GET
+  int BodyDroppedBy = 0;  // whichever of those two came first; 0 when neither did
   HeaderMap Headers;      // of every response on the way, redirects included
   std::string Body;
   double ConnectTime = 0;  // seconds from the start of the transfer

@@ -14,9 +14,6 @@ constexpr long SlowestBytesPerSecond = 10;
 constexpr long SlowForSeconds = 3;
 constexpr const char* AllowedProtocols = "http,https";
 
-constexpr int HttpFound = 302;
-constexpr int HttpSeeOther = 303;
-
 Error ToError(CURLcode result) {
   constexpr auto Known = std::to_array<std::pair<CURLcode, Error>>({
       {CURLE_OK, Error::None},
