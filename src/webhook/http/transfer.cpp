@@ -14,6 +14,8 @@ constexpr long SlowestBytesPerSecond = 10;
 constexpr long SlowForSeconds = 3;
 constexpr const char* AllowedProtocols = "http,https";
 
+constexpr long KeepAuthoritiesForSeconds = 60;
+
 Error ToError(CURLcode result) {
   constexpr auto Known = std::to_array<std::pair<CURLcode, Error>>({
       {CURLE_OK, Error::None},
@@ -63,10 +65,11 @@ Transfer::Transfer(Request request, Completion completion)
     : Sent(std::move(request)), OnFinished(std::move(completion)) {}
 
 bool Transfer::Configure() {
+  if (Easy == nullptr) return false;
+  ShareAuthorities();
   const bool hasBody = Sent.Body != nullptr && !Sent.Body->empty();
   // clang-format off
-  return Easy != nullptr &&
-         Set(CURLOPT_URL, Sent.Url.c_str()) &&
+  return Set(CURLOPT_URL, Sent.Url.c_str()) &&
          Set(CURLOPT_PROTOCOLS_STR, AllowedProtocols) &&
          Set(CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(Sent.Url) ? "https" : AllowedProtocols) &&
          Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1}) &&  // HTTP/2 in libcurl 7.88 loses requests.
@@ -126,6 +129,14 @@ bool Transfer::SetHeaders() {
     if (HeaderLines == nullptr) HeaderLines.reset(first);
   }
   return Set(CURLOPT_HTTPHEADER, HeaderLines.get());
+}
+
+// libcurl parses the bundle of authorities anew for each connection unless it is their only source. A libcurl that has
+// no bundle or no cache keeps its folder, and is only slower.
+void Transfer::ShareAuthorities() {
+  const char* bundle = nullptr;
+  curl_easy_getinfo(Easy.get(), CURLINFO_CAINFO, &bundle);
+  if (bundle != nullptr && Set(CURLOPT_CA_CACHE_TIMEOUT, KeepAuthoritiesForSeconds)) Set(CURLOPT_CAPATH, nullptr);
 }
 
 int Transfer::LastStatus() const {

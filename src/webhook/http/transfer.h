@@ -34,6 +34,7 @@ class Transfer {
   }
   bool SetMethod();
   bool SetHeaders();
+  void ShareAuthorities();
   int LastStatus() const;
 
   // The callback through which libcurl hands received bytes to one of the two below.

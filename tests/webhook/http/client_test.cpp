@@ -113,6 +113,18 @@ TEST_F(HttpClient, AnUnknownCertificateIsRefusedUnlessTrustedAndMustStillNameThe
   EXPECT_EQ(Fetch(request).Failure, Error::CertificateNotVerified);
 }
 
+TEST_F(HttpClient, TrustInACertificateNeverPassesFromOneRequestToAnother) {
+  const TlsServer server;
+  for (const bool verifiesFirst : {false, true}) {
+    Subject.emplace(IoService);
+    Request request = Post(server.Url("localhost"));
+    for (const bool verifies : {verifiesFirst, !verifiesFirst, verifiesFirst}) {
+      request.VerifyPeer = verifies;
+      EXPECT_EQ(Fetch(request).Failure, verifies ? Error::CertificateNotVerified : Error::None) << verifiesFirst;
+    }
+  }
+}
+
 TEST_F(HttpClient, AsksForHttp11Alone) {
   const TlsServer server;
   Request request = Post(server.Url("localhost"));
