@@ -81,6 +81,8 @@ OpenResult OpenAndTune(const std::string& path, const std::function<bool()>& kee
     return connection.errcode();
   };
   result = RetryWhileBusy(validateAndTune, keepWaiting);
+  // SQLite reports a read that fails as damage. Real damage is still there at a second look.
+  if (result == SQLITE_CORRUPT) result = RetryWhileBusy(validateAndTune, keepWaiting);
   if (complaint) return JudgeFailure(result, path, complaint);
 
   LogSetting(connection, "page_size");

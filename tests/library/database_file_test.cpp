@@ -3,12 +3,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <functional>
+
 #include "library/library_test.h"
 
 namespace test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// While it lives, each of SQLite's reads in this process fails if the condition holds for its offset.
+class FailingReads {
+ public:
+  explicit FailingReads(std::function<bool(off_t)> condition) {
+    Fails = std::move(condition);
+    Vfs->xSetSystemCall(Vfs, "pread64", reinterpret_cast<sqlite3_syscall_ptr>(&Read));
+  }
+  ~FailingReads() { Vfs->xSetSystemCall(Vfs, "pread64", nullptr); }
+
+ private:
+  static ssize_t Read(int descriptor, void* buffer, std::size_t size, off_t offset) {
+    if (!Fails(offset)) return pread(descriptor, buffer, size, offset);
+    errno = EIO;
+    return -1;
+  }
+
+  static inline std::function<bool(off_t)> Fails;
+  sqlite3_vfs* Vfs = sqlite3_vfs_find(nullptr);
+};
 
 class DatabaseFile : public LibraryTest {
  protected:
@@ -125,6 +148,32 @@ TEST_F(DatabaseFile, AFullDiskLeavesAValidOneWhereItIs) {
     Host.Stop();
     EXPECT_THAT(Query("SELECT BeginTimestamp FROM LoggedSources"), ElementsAre("7"));
   }
+}
+
+TEST_F(DatabaseFile, OneReadErrorAnywhereInTheStartLeavesAValidOneWhereItIs) {
+  for (const char* journalMode : {"wal", "delete"}) {
+    for (int read = 1;; ++read) {
+      SCOPED_TRACE(Fill("{}, read {}", journalMode, read));
+      for (const std::string& name : Files()) fs::remove(name);
+      WriteOneRow(journalMode);
+      int count = 0;
+      const FailingReads reads([&](off_t) { return ++count == read; });
+      Host.Start();
+      Host.Stop();
+      if (count < read) break;
+      EXPECT_THAT(Query("SELECT BeginTimestamp FROM LoggedSources"), ElementsAre("7"));
+    }
+  }
+  EXPECT_GT(Received.Count("disk I/O error"), 0);
+  EXPECT_EQ(Received.Count("Invalid") + Received.Count("Renaming"), 0);
+}
+
+TEST_F(DatabaseFile, OneWithAPageThatStaysUnreadableIsMovedAside) {
+  WriteOneRow("wal");
+  const FailingReads reads([&](off_t offset) { return offset == 4096 && Received.Count("Renaming") == 0; });
+  Start();
+  Host.Stop();
+  EXPECT_EQ(Received.Count("Creating new event database"), 1);
 }
 
 TEST_F(DatabaseFile, ALackOfDescriptorsLeavesAValidOneWhereItIs) {
