@@ -130,7 +130,7 @@ void CDBManager::Run() {
     int joined = 0;
     while (joined < BatchLimit && process_pending()) ++joined;
     Store->Transaction.FinishTransaction();
-    if (TruncationDue) TruncationDue = Connection.checkpoint(SQLITE_CHECKPOINT_TRUNCATE, {}) != SQLITE_OK;
+    if (TruncationDue) TruncationDue = Connection.checkpoint(SQLITE_CHECKPOINT_TRUNCATE) != SQLITE_OK;
   }
 }
 

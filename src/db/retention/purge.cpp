@@ -1,8 +1,10 @@
 #include "db/retention/purge.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "db/retention/expired_files.h"
 #include "db/retention/sliced_deletion.h"
@@ -13,8 +15,10 @@ namespace quillon {
 namespace {
 
 // Logging stands still during a purge, so neither searches nor cases may keep one from ending.
-constexpr int MaxWaitsForReaders = 5;
+constexpr std::chrono::seconds LongestWaitForReaders{5};
 constexpr int MaxAttemptsAtOneSlice = 10;
+
+constexpr std::chrono::milliseconds PauseForReaders{10};
 
 // The deletions of one purge.
 class RowPurger {
@@ -131,9 +135,11 @@ class RowPurger {
 
   // A search that reads an older state keeps the write-ahead log from being emptied.
   int Checkpoint(int mode) {
-    int result = Store.Connection.checkpoint(mode, {});
-    for (; result == SQLITE_BUSY && WaitsForReaders < MaxWaitsForReaders && Store.MayWait(); ++WaitsForReaders) {
-      result = Store.Connection.checkpoint(mode, BusyWait);
+    int result = Store.Connection.checkpoint(mode);
+    while (result == SQLITE_BUSY && WaitedForReaders < LongestWaitForReaders && Store.MayWait()) {
+      std::this_thread::sleep_for(PauseForReaders);
+      WaitedForReaders += PauseForReaders;
+      result = Store.Connection.checkpoint(mode);
     }
     return result;
   }
@@ -142,7 +148,7 @@ class RowPurger {
   StatementSet& Statements = Store.Statements;
   const hx::cases::CBookmarkEvents& Bookmarks;
   std::uint64_t ProtectedVersion = 0;  // Before any cases are known the protection is incomplete.
-  int WaitsForReaders = 0;
+  std::chrono::milliseconds WaitedForReaders{0};
 };
 
 }  // namespace

@@ -52,9 +52,9 @@ int database_connection::exec(const char* sql) {
   return handle_ != nullptr ? sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) : SQLITE_ERROR;
 }
 
-int database_connection::checkpoint(int mode, std::chrono::milliseconds timeout) {
+int database_connection::checkpoint(int mode) {
   const std::chrono::milliseconds usual = busy_timeout_;
-  busy_timeout(timeout);
+  busy_timeout({});
   const int result = sqlite3_wal_checkpoint_v2(handle(), "main", mode, nullptr, nullptr);
   busy_timeout(usual);
   return result;

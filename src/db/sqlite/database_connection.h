@@ -67,8 +67,8 @@ class database_connection : public hx::IDatabaseConnection {
   // Runs one or more statements and discards their rows.
   int exec(const char* sql);
 
-  // Copies the write-ahead log into the database, in one of SQLite's modes. The time-out holds for this call alone.
-  int checkpoint(int mode, std::chrono::milliseconds timeout);
+  // Copies the write-ahead log into the database, in one of SQLite's modes. It waits for no other connection.
+  int checkpoint(int mode);
 
   // The file that is open, behind every symbolic link. Its companions lie beside it.
   std::string filename() const { return sqlite3_db_filename(handle(), "main"); }

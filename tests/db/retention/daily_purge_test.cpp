@@ -87,33 +87,74 @@ TEST_F(DailyPurge, DoesNotStartOnceClosingHasBegun) {
   EXPECT_EQ(PurgesAt(2 * DayMs), 0);
 }
 
-using RunningPurge = UnitTest;
+// A purge on the test's own thread, with a connection that the test can hook into.
+class RunningPurge : public UnitTest {
+ protected:
+  RunningPurge() {
+    Log.CreateSchema();
+    Connection.open("quillon.db", SQLITE_OPEN_READWRITE);
+  }
+
+  void LogExpired(int count) const {
+    Log.Run(standin::WithNumbers(count) + "INSERT INTO LoggedSources (BeginTimestamp) SELECT i FROM n");
+  }
+
+  void Purge(bool vacuum) {
+    struct IdleQueue : pt::msgqueue {
+      using msgqueue::msgqueue;
+      void msghandler(pt::message&) override {}
+    } queue(1);
+    DbGrowthTracker tracker;
+    std::atomic<bool> truncationDue = false;
+    EventStore store(Connection, tracker, queue, Closing, truncationDue);
+    CEventLinkages linkages(Clock);
+    hx::cases::CBookmarkEvents bookmarks(linkages);
+    bookmarks.ApplyCases(nullptr);
+    EventMsgPurge({{}, "quillon.db", vacuum}, bookmarks, Clock).Execute(store);
+  }
+
+  const standin::Database Log;
+  std::atomic<bool> Closing = false;
+  database_connection Connection;
+};
 
 TEST_F(RunningPurge, EndsWithTheSliceInWhichClosingBegins) {
-  const standin::Database log;
-  log.CreateSchema();
-  log.Run(standin::WithNumbers(12'000) + "INSERT INTO LoggedSources (BeginTimestamp) SELECT i FROM n");
-  std::atomic<bool> closing = false;
-  std::atomic<bool> truncationDue = false;
-  database_connection connection;
-  connection.open("quillon.db", SQLITE_OPEN_READWRITE);
+  LogExpired(12'000);
   const auto beginClosing = [](void* flag, int, const char*, const char*, sqlite3_int64) {
     *static_cast<std::atomic<bool>*>(flag) = true;
   };
-  sqlite3_update_hook(connection.handle(), beginClosing, &closing);
-
-  struct IdleQueue : pt::msgqueue {
-    using msgqueue::msgqueue;
-    void msghandler(pt::message&) override {}
-  } queue(1);
-  DbGrowthTracker tracker;
-  EventStore store(connection, tracker, queue, closing, truncationDue);
-  CEventLinkages linkages(Clock);
-  hx::cases::CBookmarkEvents bookmarks(linkages);
-  bookmarks.ApplyCases(nullptr);
-  EventMsgPurge({{}, "quillon.db", /*Vacuum=*/true}, bookmarks, Clock).Execute(store);
-  EXPECT_EQ(log.Number("SELECT count(*) FROM LoggedSources"), 7000);
+  sqlite3_update_hook(Connection.handle(), beginClosing, &Closing);
+  Purge(/*vacuum=*/true);
+  EXPECT_EQ(Log.Number("SELECT count(*) FROM LoggedSources"), 7000);
   EXPECT_EQ(Host.Count("vacuum"), 0);
+}
+
+TEST_F(RunningPurge, WaitsOutAShortSearchAfterEverySliceSoThatItsLogStaysSmall) {
+  LogExpired(50'000);
+  struct Searcher {
+    void BeginSearch() {
+      if (Search.valid()) Search.get();
+      Reader.Run("BEGIN; SELECT count(*) FROM LoggedSources");
+      Search = std::async(std::launch::async, [this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the length of the search
+        Reader.Run("COMMIT");
+      });
+    }
+
+    standin::Database Reader;
+    std::future<void> Search;
+    std::vector<int> PagesInLog;
+  } searcher;
+  const auto afterCommit = [](void* context, sqlite3*, const char*, int pages) {
+    static_cast<Searcher*>(context)->PagesInLog.push_back(pages);
+    static_cast<Searcher*>(context)->BeginSearch();
+    return SQLITE_OK;
+  };
+  sqlite3_wal_hook(Connection.handle(), afterCommit, &searcher);
+  Purge(/*vacuum=*/false);
+  ASSERT_THAT(searcher.PagesInLog, SizeIs(10));
+  EXPECT_THAT(searcher.PagesInLog, Each(Lt(2 * searcher.PagesInLog.front())));
+  EXPECT_EQ(std::filesystem::file_size("quillon.db-wal"), 0);
 }
 
 }  // namespace
