@@ -113,15 +113,16 @@ TEST_F(HttpClient, AnUnknownCertificateIsRefusedUnlessTrustedAndMustStillNameThe
   EXPECT_EQ(Fetch(request).Failure, Error::CertificateNotVerified);
 }
 
-TEST_F(HttpClient, TrustInACertificateNeverPassesFromOneRequestToAnother) {
+// The parameter says whether the client's first request verifies.
+class HttpClientTrust : public HttpClient, public WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(EitherOrder, HttpClientTrust, Bool());
+
+TEST_P(HttpClientTrust, NeverPassesFromOneRequestToAnother) {
   const TlsServer server;
-  for (const bool verifiesFirst : {false, true}) {
-    Subject.emplace(IoService);
-    Request request = Post(server.Url("localhost"));
-    for (const bool verifies : {verifiesFirst, !verifiesFirst, verifiesFirst}) {
-      request.VerifyPeer = verifies;
-      EXPECT_EQ(Fetch(request).Failure, verifies ? Error::CertificateNotVerified : Error::None) << verifiesFirst;
-    }
+  Request request = Post(server.Url("localhost"));
+  for (const bool verifies : {GetParam(), !GetParam(), GetParam()}) {
+    request.VerifyPeer = verifies;
+    EXPECT_EQ(Fetch(request).Failure, verifies ? Error::CertificateNotVerified : Error::None);
   }
 }
 
